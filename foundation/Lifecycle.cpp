@@ -1,0 +1,56 @@
+#include <PavoCommon/foundation/LxName.h>
+#include <PavoCommon/foundation/MathMLName.h>
+#include <PavoCommon/foundation/PavoCommonLibrary.h>
+#include <PavoCommon/foundation/SVGName.h>
+
+#include <unicode/uclean.h>
+
+#include <new>
+
+namespace VexoCommon {
+
+namespace {
+
+constexpr int LIBRARY_VERSION = 402;
+
+/// The allocation failure that the library's handler raises, with the text hosts expect.
+class BadAllocation : public std::bad_alloc {
+public:
+    const char* what() const noexcept override { return "bad allocation"; }
+};
+
+[[noreturn]] void newHandlerThrowBadAlloc() {
+    throw BadAllocation();
+}
+
+// Installs the library's allocation-failure handler while the library is loaded, and puts the
+// host's own back when it is unloaded.
+class NewHandlerInstallation {
+public:
+    NewHandlerInstallation() : m_previous(std::set_new_handler(newHandlerThrowBadAlloc)) {}
+    ~NewHandlerInstallation() { std::set_new_handler(m_previous); }
+    NewHandlerInstallation(const NewHandlerInstallation&) = delete;
+    NewHandlerInstallation& operator=(const NewHandlerInstallation&) = delete;
+
+private:
+    std::new_handler m_previous;
+};
+
+// First among the library's initialisers, so that it is restored last.
+[[maybe_unused]] __attribute__((init_priority(101))) NewHandlerInstallation s_newHandler;
+
+}  // namespace
+
+int getLibVersion() {
+    return LIBRARY_VERSION;
+}
+
+void cleanup() {
+    LxNameTable::cleanup();
+    // The text and number utilities release their tables here.
+    MathMLName::cleanup();
+    SVGName::cleanup();
+    u_cleanup();
+}
+
+}  // namespace VexoCommon

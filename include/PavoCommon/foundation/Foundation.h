@@ -1,0 +1,11 @@
+// Every public header of the foundation layer.
+#pragma once
+
+#include <PavoCommon/foundation/LxError.h>
+#include <PavoCommon/foundation/LxLock.h>
+#include <PavoCommon/foundation/LxName.h>
+#include <PavoCommon/foundation/LxObjectBase.h>
+#include <PavoCommon/foundation/LxString.h>
+#include <PavoCommon/foundation/MathMLName.h>
+#include <PavoCommon/foundation/PavoCommonLibrary.h>
+#include <PavoCommon/foundation/SVGName.h>

@@ -1,0 +1,61 @@
+// The shared empty and bogus strings, and LxCStr, a text with its bytes in a named code page.
+#pragma once
+
+#include <PavoCommon/foundation/PavoExport.h>
+
+#include <memory>
+#include <string>
+
+namespace VexoCommon {
+
+/// An empty string; EMPTY_VALUE is the one that functions without a text return by reference.
+class PAVO_EXPORT LxEmptyString : public UnicodeString {
+public:
+    LxEmptyString() = default;
+    LxEmptyString(const LxEmptyString&) = default;
+    LxEmptyString& operator=(const LxEmptyString&) = default;
+    virtual ~LxEmptyString();
+
+    static const LxEmptyString EMPTY_VALUE;
+};
+
+/// A string in ICU's bogus state, which stands for the absence of a text; lookups that find nothing
+/// return BOGUS_VALUE, and callers test the result with isBogus().
+class PAVO_EXPORT LxBogusString : public UnicodeString {
+public:
+    LxBogusString() { setToBogus(); }
+    LxBogusString(const LxBogusString&) = default;
+    LxBogusString& operator=(const LxBogusString&) = default;
+    virtual ~LxBogusString();
+
+    static const LxBogusString BOGUS_VALUE;
+};
+
+/// A text (the object itself) that also holds its bytes in a named code page, converted once and
+/// reused while neither the text nor the code page changes. A null code page means ICU's default
+/// converter. The returned byte strings stay valid until the object next converts or dies.
+class PAVO_EXPORT LxCStr : public UnicodeString {
+public:
+    explicit LxCStr(const UnicodeString& text);
+    /// The text decoded from bytes in charset (null: the default converter); asking for the bytes
+    /// in the same charset later returns these very bytes.
+    LxCStr(const char* bytes, const char* charset);
+    /// A zero-terminated UTF-16 text.
+    explicit LxCStr(const UChar* text);
+    LxCStr(const LxCStr& other);
+    LxCStr& operator=(const LxCStr& other);
+    ~LxCStr();
+
+    /// Converts the text to codePage now, whatever was held; a code page that ICU cannot open gives
+    /// empty bytes.
+    const std::string& convertBytes(const char* codePage);
+    /// The bytes in codePage, converting only when the text or the code page changed.
+    const std::string& getBytes(const char* codePage);
+
+private:
+    std::string m_bytes;
+    std::unique_ptr<std::string> m_codePage;  // null: the default code page
+    UnicodeString m_convertedText;
+};
+
+}  // namespace VexoCommon

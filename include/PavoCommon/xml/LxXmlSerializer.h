@@ -1,0 +1,76 @@
+// LxXmlSerializer, the interface for writing XML as a sequence of calls.
+#pragma once
+
+#include <PavoCommon/foundation/LxName.h>
+#include <PavoCommon/foundation/LxObjectBase.h>
+
+#include <ostream>
+
+namespace VexoCommon {
+
+/// Writes XML as bytes to an output stream: the declaration, then start tags, attributes, content
+/// and end tags, in UTF-8, US-ASCII (with character references) or Shift_JIS. Text and attribute
+/// values are escaped; namespace declarations are written for each start tag as needed. Control
+/// characters other than TAB, LF and CR cannot be written in XML 1.0 and are dropped; a lone
+/// surrogate, U+FFFE and U+FFFF become U+FFFD. Misuse of the call order raises LxError of the
+/// library category, output failures LxError 0x1005 (no output) or 0x1007 (a failed stream, or a
+/// name that the encoding cannot hold). A serializer is used by one thread at a time and may be
+/// reused: setOutput() starts a new document.
+class PAVO_EXPORT LxXmlSerializer : public LxRCObject {
+    LX_DECLARE_TYPE(LxRCObject, 0xB2E73DE2, u"LxXmlSerializer")
+
+public:
+    LxXmlSerializer() = default;
+    ~LxXmlSerializer() override;
+
+    /// Closes any previous output and opens the file (truncating it) as the new one, which the
+    /// serializer owns; 0x1003 when it cannot be opened.
+    virtual void setOutput(const UnicodeString& fileName, const UnicodeString& encoding) = 0;
+    /// Closes any previous output and writes to out, which stays the caller's.
+    virtual void setOutput(std::ostream& out, const UnicodeString& encoding) = 0;
+    /// Writes the XML declaration (and the generator comment); a non-empty encoding replaces the
+    /// one given to setOutput(). Only right after setOutput() (else 0x80C).
+    virtual void startDocument(const UnicodeString& encoding, const UnicodeString& standalone) = 0;
+    /// Closes every open element, flushes and closes the output; 0x1007 when that fails.
+    virtual void endDocument() = 0;
+    /// Declares prefix for namespaceUri on the next start tag.
+    virtual void setPrefix(LxName prefix, LxName namespaceUri) = 0;
+    /// The prefix bound to namespaceUri; with generatePrefix, an unbound namespace that is not the
+    /// default one gets a new prefix declared on the current element.
+    virtual LxName getPrefix(LxName namespaceUri, bool generatePrefix) = 0;
+    /// The number of open elements.
+    virtual int getDepth() = 0;
+    /// Namespace and local name of the innermost open element.
+    virtual LxName getNamespace() = 0;
+    virtual LxName getName() = 0;
+    /// Opens an element with the given prefix (declared on it when needed).
+    virtual LxXmlSerializer* startTag(LxName namespaceUri, LxName prefix, LxName name) = 0;
+    /// Opens an element, choosing a prefix that is bound to namespaceUri.
+    virtual LxXmlSerializer* startTag(LxName namespaceUri, LxName name) = 0;
+    /// An attribute of the open start tag (else 0x80D); namespace declarations given this way are
+    /// declared rather than written as they stand.
+    virtual LxXmlSerializer* attribute(LxName namespaceUri, LxName prefix, LxName name,
+                                       const UnicodeString& value) = 0;
+    virtual LxXmlSerializer* attribute(LxName namespaceUri, LxName name, const UnicodeString& value) = 0;
+    /// Closes the innermost element, which must have this namespace and name (else 0x80F; 0x80E
+    /// when none is open); an element without content is closed with "/>".
+    virtual LxXmlSerializer* endTag(LxName namespaceUri, LxName name) = 0;
+    /// Character data, escaped.
+    virtual LxXmlSerializer* text(const UChar* buffer, int start, int length) = 0;
+    virtual LxXmlSerializer* text(const UnicodeString& text) = 0;
+    /// A CDATA section; a "]]>" inside, or a character that the encoding lacks, splits it.
+    virtual void cdsect(const UnicodeString& text) = 0;
+    virtual void entityRef(const UnicodeString& name) = 0;
+    /// A processing instruction (target and data); "?>" inside is parted by a blank.
+    virtual void processingInstruction(const UnicodeString& text) = 0;
+    /// A comment; "--" inside (and a final "-") is parted by a blank.
+    virtual void comment(const UnicodeString& text) = 0;
+    /// The document type declaration, right after startDocument() (else 0x810).
+    virtual void docdecl(const UnicodeString& text) = 0;
+    virtual void ignorableWhitespace(const UnicodeString& text) = 0;
+    virtual void flush() = 0;
+    /// The text of the comment written after the XML declaration; empty writes none.
+    virtual void setGenerator(const UnicodeString& text);
+};
+
+}  // namespace VexoCommon
