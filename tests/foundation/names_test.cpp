@@ -191,12 +191,22 @@ TEST(Strings, SharedConstantsAndCodePageBytes) {
 
 TEST(Library, VersionAndAllocationFailure) {
     EXPECT_EQ(getLibVersion(), 402);
+    const std::new_handler handler = std::get_new_handler();
+    ASSERT_NE(handler, nullptr);
+    try {
+        handler();
+        FAIL() << "the allocation-failure handler returned";
+    } catch (const std::bad_alloc& error) {
+        EXPECT_STREQ(error.what(), "bad allocation");
+    }
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // their allocators abort instead
     try {
         std::vector<char> huge(static_cast<size_t>(1) << 62);
         FAIL() << "allocated " << huge.size();
     } catch (const std::bad_alloc& error) {
         EXPECT_STREQ(error.what(), "bad allocation");
     }
+#endif
 }
 
 TEST(Library, CleanupForgetsBuiltinTexts) {

@@ -112,7 +112,10 @@ public:
         if (old) old->release();
         return *this;
     }
-    LxPtr& operator=(const LxPtr& other) { return *this = other.m_object; }
+    LxPtr& operator=(const LxPtr& other) {
+        if (this != &other) *this = other.m_object;
+        return *this;
+    }
     LxPtr& operator=(LxPtr&& other) noexcept {
         if (this != &other) {
             T* old = std::exchange(m_object, std::exchange(other.m_object, nullptr));
