@@ -101,10 +101,10 @@ public:
     /// The highest id handed out (1643 in a new table).
     LxNameEnum getNameLast() const;
 
+private:
+    friend class LxName;
     /// The lock that guards the shared table.
     static LxLock& sharedNameTableLock();
-
-private:
     struct RuntimeNames;
     static void setupSharedNameTable();
     LxNameEnum getNonBuiltinNameEnumMutexed(const UnicodeString& text);
