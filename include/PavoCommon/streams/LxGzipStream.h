@@ -1,0 +1,62 @@
+// LxGzipStream, an input stream that reads gzip data from a file or a stream.
+#pragma once
+
+#include <PavoCommon/foundation/PavoExport.h>
+
+#include <istream>
+#include <memory>
+#include <streambuf>
+
+namespace VexoCommon {
+
+/// Reads gzip data: every member of a file, or of a stream in turn; data without a gzip header
+/// passes through unchanged. Keeps 10 bytes for putting back. Damaged or cut-short compressed
+/// data, and a failed read, end the input and set badbit on the owning stream. Checksums are not
+/// verified.
+class PAVO_EXPORT LxGzipStreamBuf : public std::streambuf {
+public:
+    static constexpr unsigned BUFFER_SIZE = 4096;
+    static constexpr unsigned PUTBACK_SIZE = 10;
+
+    explicit LxGzipStreamBuf(const UnicodeString& path);
+    explicit LxGzipStreamBuf(const wchar_t* path);
+    explicit LxGzipStreamBuf(const char* path);
+    /// Reads from source (rewound first when it is in a good state); source must outlive the
+    /// buffer.
+    explicit LxGzipStreamBuf(std::istream& source);
+    LxGzipStreamBuf(const LxGzipStreamBuf&) = delete;
+    LxGzipStreamBuf& operator=(const LxGzipStreamBuf&) = delete;
+    ~LxGzipStreamBuf() override;
+
+    bool is_open() const;
+    /// The stream whose badbit a fault sets; null for none.
+    void setOwner(std::ios* owner) { m_owner = owner; }
+
+protected:
+    int_type underflow() override;
+    /// Reads a gzip member header from in; true when one was read whole, false (and what was read
+    /// kept for the pass-through) when the data is not gzip.
+    bool checkHeader(std::istream& in);
+
+private:
+    struct State;
+    void openFile(const std::string& utf8Path);
+    std::unique_ptr<State> m_state;
+    std::ios* m_owner = nullptr;
+};
+
+class PAVO_EXPORT LxGzipStream : public std::istream {
+public:
+    explicit LxGzipStream(const UnicodeString& path);
+    explicit LxGzipStream(const wchar_t* path);
+    explicit LxGzipStream(const char* path);
+    explicit LxGzipStream(std::istream& source);
+    ~LxGzipStream() override;
+
+    bool is_open() const { return m_buf.is_open(); }
+
+private:
+    LxGzipStreamBuf m_buf;
+};
+
+}  // namespace VexoCommon

@@ -1,0 +1,58 @@
+// LxInflaterStream, an input stream that inflates a block of raw deflate data held in memory.
+#pragma once
+
+#include <PavoCommon/foundation/PavoExport.h>
+
+#include <istream>
+#include <memory>
+#include <streambuf>
+
+namespace VexoCommon {
+
+/// Inflates a block of raw deflate data (no zlib or gzip wrapper) lazily, at most 4096 bytes per
+/// refill, keeping up to 10 bytes for putting back. Data that is corrupt or ends too early ends
+/// the input and sets badbit on the stream that owns the buffer (see setOwner); the bytes
+/// inflated before the fault in earlier refills are read.
+class PAVO_EXPORT LxInflaterStreamBuf : public std::streambuf {
+public:
+    static constexpr unsigned BUFFER_SIZE = 4096;
+    static constexpr unsigned PUTBACK_SIZE = 10;
+
+    /// With copy the buffer keeps its own copy of the block; without, the caller keeps data alive
+    /// for the buffer's lifetime.
+    LxInflaterStreamBuf(const char* data, unsigned size, bool copy);
+    LxInflaterStreamBuf(const LxInflaterStreamBuf&) = delete;
+    LxInflaterStreamBuf& operator=(const LxInflaterStreamBuf&) = delete;
+    ~LxInflaterStreamBuf() override;
+
+    /// Starts again: the next read gives the first inflated byte.
+    void reset();
+    /// The data was found corrupt or cut short.
+    bool isDamaged() const;
+    /// The stream whose badbit a fault sets (LxInflaterStream sets itself); null for none.
+    void setOwner(std::ios* owner) { m_owner = owner; }
+
+protected:
+    int_type underflow() override;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+    std::ios* m_owner = nullptr;
+};
+
+class PAVO_EXPORT LxInflaterStream : public std::istream {
+public:
+    LxInflaterStream(const char* data, unsigned size, bool copy);
+    ~LxInflaterStream() override;
+
+    /// Clears a fail or bad state (an end-of-file bit alone stays) and starts again.
+    void reset();
+
+    LxInflaterStreamBuf* rdbuf() { return &m_buf; }
+
+private:
+    LxInflaterStreamBuf m_buf;
+};
+
+}  // namespace VexoCommon

@@ -1,0 +1,161 @@
+// Files, paths and directories on a POSIX system.
+#include "platform/Files.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace VexoCommon::platform {
+
+std::FILE* openFile(const std::string& path, const char* mode) {
+    if (path.find('\0') != std::string::npos) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    bool plus = std::strchr(mode, '+') != nullptr;
+    int flags = O_CLOEXEC;
+    switch (mode[0]) {
+        case 'r': flags |= plus ? O_RDWR : O_RDONLY; break;
+        case 'w': flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+        case 'a': flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+        default: errno = EINVAL; return nullptr;
+    }
+    // A directory opens for reading on this system; it is no file, so it is refused, as is
+    // anything but a regular file or a device (no blocking on a named pipe's writer).
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::string fdMode(mode);
+    if (!fdMode.empty() && fdMode.back() == 't') fdMode.pop_back();
+    std::FILE* file = fdopen(fd, fdMode.c_str());
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
+bool pathExists(const std::string& path) {
+    return path.find('\0') == std::string::npos && ::access(path.c_str(), F_OK) == 0;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat info;
+    return path.find('\0') == std::string::npos && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int createNewFile(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return ENOENT;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
+int createDirectory(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return ENOENT;
+    return ::mkdir(path.c_str(), 0700) == 0 ? 0 : errno;
+}
+
+int removeFile(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return ENOENT;
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+int removeDirectory(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return ENOENT;
+    return ::rmdir(path.c_str()) == 0 ? 0 : errno;
+}
+
+std::string errorText(int error) {
+    return std::strerror(error);
+}
+
+std::string tempDirectory() {
+    std::string dir;
+    const char* env = std::getenv("TMPDIR");
+    if (env && *env && isDirectory(env)) dir = env;
+    if (dir.empty()) dir = "/tmp";
+    if (dir.back() != '/') dir += '/';
+    return dir;
+}
+
+unsigned processId() {
+    return static_cast<unsigned>(::getpid());
+}
+
+bool isRemotePath(const std::string& path) {
+    struct statfs info;
+    if (path.find('\0') != std::string::npos || ::statfs(path.c_str(), &info) != 0) return false;
+    // The network file systems of this system, by their magic numbers.
+    constexpr unsigned long REMOTE_TYPES[] = {
+        0x6969,      // NFS
+        0xFF534D42,  // CIFS
+        0x517B,      // SMB
+        0xFE534D42,  // SMB2
+        0x564C,      // NCP
+        0x65735546,  // FUSE (sshfs and kin)
+        0x00C36400,  // Ceph
+        0x47504653,  // GPFS
+        0x01161970,  // GFS2
+        0x013111A8,  // IBRIX
+        0x0BD00BD0,  // Lustre
+        0x6B414653,  // AFS
+        0x5346414F,  // OpenAFS
+        0x73757245,  // Coda
+    };
+    unsigned long type = static_cast<unsigned long>(info.f_type) & 0xFFFFFFFFul;
+    for (unsigned long remote : REMOTE_TYPES)
+        if (type == remote) return true;
+    return false;
+}
+
+bool getEnvironment(const std::string& name, std::string& value) {
+    const char* text = std::getenv(name.c_str());
+    if (text == nullptr) return false;
+    value = text;
+    return true;
+}
+
+std::string moduleFile(const std::string& moduleName) {
+    if (!moduleName.empty()) {
+        if (void* handle = dlopen(moduleName.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+            struct link_map* map = nullptr;
+            std::string file;
+            if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) file = map->l_name;
+            dlclose(handle);
+            if (!file.empty()) return file;
+        }
+    }
+    char buffer[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (n <= 0) return {};
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+bool randomBytes(unsigned char* out, std::size_t n) {
+    while (n > 0) {
+        ssize_t got = ::getrandom(out, n, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        out += got;
+        n -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+}  // namespace VexoCommon::platform

@@ -1,0 +1,40 @@
+// Files, paths and directories of this system, in plain types; paths are UTF-8 bytes.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace VexoCommon::platform {
+
+/// Opens a file with an fopen mode ("r", "w", "a", "w+", "a+", with "b" or "t"), not inherited
+/// by programs that the process runs; null for a directory or a failure (errno tells).
+std::FILE* openFile(const std::string& path, const char* mode);
+/// The path names something that exists.
+bool pathExists(const std::string& path);
+/// The path names a directory.
+bool isDirectory(const std::string& path);
+/// Creates a new empty file, readable and writable by its owner alone, failing when the name
+/// exists; 0 or the errno of the failure.
+int createNewFile(const std::string& path);
+/// Creates a new directory for its owner alone; 0 or the errno.
+int createDirectory(const std::string& path);
+/// Removes a file (not a directory); 0 or the errno.
+int removeFile(const std::string& path);
+/// Removes an empty directory; 0 or the errno.
+int removeDirectory(const std::string& path);
+/// The system's text for an errno value.
+std::string errorText(int error);
+/// The temporary directory (TMPDIR when it names a directory, else /tmp), ending in "/".
+std::string tempDirectory();
+/// This process's id.
+unsigned processId();
+/// The path lies on a network file system.
+bool isRemotePath(const std::string& path);
+/// The value of an environment variable; false when it is not set.
+bool getEnvironment(const std::string& name, std::string& value);
+/// The file of a loaded module of that name, else of the program; empty when unknown.
+std::string moduleFile(const std::string& moduleName);
+/// 16 random bytes from the system.
+bool randomBytes(unsigned char* out, std::size_t n);
+
+}  // namespace VexoCommon::platform

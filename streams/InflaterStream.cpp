@@ -1,0 +1,90 @@
+// The input stream that inflates a raw deflate block held in memory.
+#include <PavoCommon/streams/LxInflaterStream.h>
+
+#include "streams/StreamFault.h"
+#include "streams/ZlibInflate.h"
+
+#include <cstring>
+
+namespace VexoCommon {
+
+struct LxInflaterStreamBuf::State {
+    RawInflater inflater;
+    const unsigned char* block = nullptr;
+    std::size_t blockSize = 0;
+    std::unique_ptr<unsigned char[]> copy;
+    char buffer[BUFFER_SIZE];
+    bool ended = false;    // the deflate data ended, or a fault was found
+    bool damaged = false;  // the data was corrupt or cut short
+};
+
+LxInflaterStreamBuf::LxInflaterStreamBuf(const char* data, unsigned size, bool copy)
+    : m_state(std::make_unique<State>()) {
+    State& s = *m_state;
+    s.block = reinterpret_cast<const unsigned char*>(data);
+    s.blockSize = data ? size : 0;
+    if (copy && s.blockSize > 0) {
+        s.copy = std::make_unique<unsigned char[]>(s.blockSize);
+        std::memcpy(s.copy.get(), data, s.blockSize);
+        s.block = s.copy.get();
+    }
+    reset();
+}
+
+LxInflaterStreamBuf::~LxInflaterStreamBuf() = default;
+
+void LxInflaterStreamBuf::reset() {
+    State& s = *m_state;
+    s.inflater.restart();
+    s.inflater.setInput(s.block, s.blockSize);
+    s.ended = s.blockSize == 0;  // an empty block is a plain end
+    s.damaged = false;
+    setg(s.buffer, s.buffer, s.buffer);
+}
+
+bool LxInflaterStreamBuf::isDamaged() const {
+    return m_state->damaged;
+}
+
+LxInflaterStreamBuf::int_type LxInflaterStreamBuf::underflow() {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    State& s = *m_state;
+    if (s.ended) {
+        if (s.damaged) markStreamBad(m_owner);
+        return traits_type::eof();
+    }
+    std::size_t keep = std::min<std::size_t>(gptr() - eback(), PUTBACK_SIZE);
+    std::memmove(s.buffer, gptr() - keep, keep);
+    std::size_t filled = 0;
+    while (keep + filled < BUFFER_SIZE) {
+        std::size_t produced = 0;
+        auto result =
+            s.inflater.inflate(s.buffer + keep + filled, BUFFER_SIZE - keep - filled, produced, true);
+        filled += produced;
+        if (result == RawInflater::Result::MORE) continue;
+        s.ended = true;
+        s.damaged = result == RawInflater::Result::DAMAGED;
+        break;
+    }
+    setg(s.buffer, s.buffer + keep, s.buffer + keep + filled);
+    if (filled == 0) {
+        if (s.damaged) markStreamBad(m_owner);
+        return traits_type::eof();
+    }
+    return traits_type::to_int_type(*gptr());
+}
+
+LxInflaterStream::LxInflaterStream(const char* data, unsigned size, bool copy)
+    : std::istream(nullptr), m_buf(data, size, copy) {
+    init(&m_buf);
+    m_buf.setOwner(this);
+}
+
+LxInflaterStream::~LxInflaterStream() = default;
+
+void LxInflaterStream::reset() {
+    if (fail()) clear();
+    m_buf.reset();
+}
+
+}  // namespace VexoCommon

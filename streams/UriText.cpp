@@ -1,0 +1,254 @@
+// The text rules of URIs. Paths of this system are "/dir/x"; drive letters and network paths
+// (file://server/share) keep their Windows forms.
+#include "streams/UriText.h"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+
+namespace VexoCommon::uritext {
+
+namespace {
+
+bool isAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool isAsciiDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+int hexValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+bool startsWithNoCase(const UnicodeString& s, const char16_t* prefix, int n) {
+    return s.length() >= n && s.caseCompare(0, n, prefix, 0, n, U_FOLD_CASE_DEFAULT) == 0;
+}
+
+// Removes dot segments: "/./" becomes "/", and "/seg/../" becomes "/" while a "/" stands before.
+void removeDotSegments(UnicodeString& r) {
+    for (;;) {
+        int i = r.indexOf(u"/./", 3, 0);
+        if (i >= 0) {
+            r.replace(i, 3, u"/", 1);
+            continue;
+        }
+        i = r.indexOf(u"/../", 4, 0);
+        if (i <= 0) return;
+        int j = r.lastIndexOf(u'/', 0, i);
+        if (j < 0) return;
+        r = UnicodeString(r, 0, j) + UnicodeString(r, i + 3);
+    }
+}
+
+}  // namespace
+
+void toSlashes(UnicodeString& s) {
+    s.findAndReplace(u"\\", u"/");
+}
+void toBackslashes(UnicodeString& s) {
+    s.findAndReplace(u"/", u"\\");
+}
+
+bool isDriveLetterAt(const UnicodeString& s, int i) {
+    return i >= 0 && s.length() >= i + 2 && isAsciiLetter(s[i]) && s[i + 1] == u':';
+}
+
+int getSchemeLength(const UnicodeString& s) {
+    if (s.length() == 0 || !isAsciiLetter(s[0])) return -1;
+    for (int i = 1; i < s.length(); ++i) {
+        char16_t c = s[i];
+        if (c == u':') return i >= 2 ? i : -1;
+        if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != u'+' && c != u'-' && c != u'.') return -1;
+    }
+    return -1;
+}
+
+bool hasFileScheme(const UnicodeString& s) {
+    return startsWithNoCase(s, u"file:", 5);
+}
+bool hasDataScheme(const UnicodeString& s) {
+    return startsWithNoCase(s, u"data:", 5);
+}
+bool hasJarScheme(const UnicodeString& s) {
+    return startsWithNoCase(s, u"jar:", 4);
+}
+bool hasHttpScheme(const UnicodeString& s) {
+    return s.startsWith(u"http:") || s.startsWith(u"https:");
+}
+
+void percentDecode(UnicodeString& s) {
+    int n = s.length();
+    if (s.indexOf(u'%') < 0) return;
+    UnicodeString out;
+    out.getBuffer(n);
+    out.releaseBuffer(0);
+    for (int i = 0; i < n; ++i) {
+        char16_t c = s[i];
+        if (c == u'%' && i + 2 < n) {
+            int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out.append(static_cast<char16_t>(hi * 16 + lo));
+                i += 2;
+                continue;
+            }
+        }
+        out.append(c);
+    }
+    s = out;
+}
+
+UnicodeString prepareUriString(const UnicodeString& s) {
+    UnicodeString r(s);
+    r.trim();
+    if (!r.startsWith(u"data:")) {
+        r.findAndReplace(u" ", u"%20");
+        toSlashes(r);
+    }
+    return r;
+}
+
+UnicodeString normalizeUriInput(const UnicodeString& s, int type) {
+    if (type != 2 && type != 3) return s;
+    UnicodeString r(s);
+    if (r.endsWith(u")") && r.startsWith(u"url(")) {
+        r = UnicodeString(r, 4, r.length() - 5);
+        r.trim();
+    }
+    if (r.length() > 0 && (r[0] == u'"' || r[0] == u'\'') && r[r.length() - 1] == r[0]) {
+        r = r.length() == 1 ? UnicodeString() : UnicodeString(r, 1, r.length() - 2);
+    }
+    return r;
+}
+
+UnicodeString pathToUriString(const UnicodeString& s) {
+    if (s.length() == 0) return s;
+    UnicodeString r = prepareUriString(s);
+    if (isDriveLetterAt(r, 0)) return UnicodeString(u"file:///") + r;
+    if (r.startsWith(u"//")) return UnicodeString(u"file:") + r;
+    if (r.startsWith(u"/")) return UnicodeString(u"file://") + r;
+    return r;
+}
+
+UnicodeString resolveUriString(const UnicodeString& baseText, const UnicodeString& reference) {
+    UnicodeString r = prepareUriString(reference);
+    if (r.length() == 0) return r;
+    if (hasJarScheme(r)) return UnicodeString(u"jar:") + resolveUriString(baseText, UnicodeString(r, 4));
+    if (isDriveLetterAt(r, 0)) {
+        r.insert(0, u"file:///");
+    } else if (r.startsWith(u"//")) {
+        // A network-path reference keeps the scheme of a web base; elsewhere it names a share.
+        if (baseText.startsWith(u"https:") || baseText.startsWith(u"http:"))
+            return UnicodeString(baseText, 0, baseText.indexOf(u':') + 1) + r;
+        r.insert(0, u"file:");
+    }
+    if (hasFileScheme(r)) {
+        if (r.length() > 5 && r[5] == u'/') {
+            // file:/x is the absolute path /x: give it the empty authority of file:///x.
+            if (r.length() <= 6 || r[6] != u'/') r = UnicodeString(u"file:///") + UnicodeString(r, 6);
+            if (r.length() > 7 && r[7] == u'/' && !isDriveLetterAt(r, 8) && hasFileScheme(baseText) &&
+                isDriveLetterAt(baseText, 8)) {
+                r = UnicodeString(baseText, 0, 11) + UnicodeString(r, 8);
+            } else if (isDriveLetterAt(r, 7)) {
+                r = UnicodeString(u"file:///") + UnicodeString(r, 7);
+            }
+            return r;
+        }
+        r.remove(0, 5);
+    }
+    if (getSchemeLength(r) != -1) return r;
+    if (baseText.length() == 0 || baseText == u"./" || baseText.indexOf(u'/') < 0) return r;
+
+    UnicodeString base(baseText);
+    UnicodeString prefix;
+    int schemeEnd = getSchemeLength(base);
+    if (schemeEnd < 0) {
+        if (base.startsWith(u"//")) {
+            int slash = base.indexOf(u'/', 2);
+            if (slash < 0) {
+                base.append(u'/');
+                slash = base.length() - 1;
+            }
+            prefix = UnicodeString(base, 0, slash);
+        }
+    } else {
+        UnicodeString scheme(base, 0, schemeEnd);
+        scheme.toLower(icu::Locale::getRoot());
+        base.replace(0, schemeEnd, scheme);
+        auto authorityPrefix = [&](int from) {
+            int slash = base.indexOf(u'/', from);
+            if (slash < 0) {
+                base.append(u'/');
+                slash = base.length() - 1;
+            }
+            return slash;
+        };
+        if (base.startsWith(u"http://") || base.startsWith(u"https://")) {
+            int query = base.indexOf(u'?');
+            if (query >= 0) base.truncate(query);
+            prefix = UnicodeString(base, 0, authorityPrefix(schemeEnd + 3));
+        } else if (scheme == u"jar") {
+            int bang = base.lastIndexOf(u"!/", 2, 0);
+            if (bang >= 0) prefix = UnicodeString(base, 0, bang + 1);
+        } else if (base.length() >= schemeEnd + 3 && base[schemeEnd + 1] == u'/' &&
+                   base[schemeEnd + 2] == u'/') {
+            int slash = authorityPrefix(schemeEnd + 3);
+            if (scheme == u"file" && isDriveLetterAt(base, slash + 1)) {
+                slash += 3;
+                if (base.length() <= slash || base[slash] != u'/') base.insert(slash, u'/');
+            }
+            prefix = UnicodeString(base, 0, slash);
+        }
+    }
+    UnicodeString path(base, prefix.length());
+    if (!r.startsWith(u"/")) {
+        if (path.endsWith(u"/.")) {
+            path.truncate(path.length() - 1);
+        } else if (path.endsWith(u"/..")) {
+            path.append(u'/');
+        } else if (!path.endsWith(u"/")) {
+            int slash = path.lastIndexOf(u'/');
+            path = slash < 0 ? UnicodeString(u"/") : UnicodeString(path, 0, slash + 1);
+        }
+        r = path + r;
+    }
+    removeDotSegments(r);
+    return prefix + r;
+}
+
+UnicodeString uriToLocalPath(const UnicodeString& s) {
+    if (s.length() == 0) return s;
+    if (hasFileScheme(s)) {
+        int i = 5;
+        while (i < s.length() && s[i] == u'/') ++i;
+        int slashes = i - 5;
+        UnicodeString path;
+        if (isDriveLetterAt(s, i)) {
+            path = UnicodeString(s, i);
+            percentDecode(path);
+            toBackslashes(path);
+        } else if (slashes == 3) {
+            // The empty authority of file:///dir/x: the absolute path /dir/x.
+            path = UnicodeString(s, 7);
+            percentDecode(path);
+        } else if (slashes >= 2) {
+            path = UnicodeString(u"\\\\") + UnicodeString(s, i);
+            percentDecode(path);
+            toBackslashes(path);
+        } else {
+            path = UnicodeString(s, 5);
+            percentDecode(path);
+        }
+        return path;
+    }
+    if (getSchemeLength(s) == -1) {
+        UnicodeString path(s);
+        percentDecode(path);
+        return path;
+    }
+    return s;
+}
+
+}  // namespace VexoCommon::uritext
