@@ -1,0 +1,8 @@
+// Every public header of the values layer.
+#pragma once
+
+#include <PavoCommon/values/LxColor.h>
+#include <PavoCommon/values/LxLength.h>
+#include <PavoCommon/values/LxNamedValue.h>
+#include <PavoCommon/values/LxNamedValueMap.h>
+#include <PavoCommon/values/LxValue.h>
