@@ -1,0 +1,6 @@
+// Every public header of the containers layer.
+#pragma once
+
+#include <PavoCommon/containers/KoIOobj.h>
+#include <PavoCommon/containers/OleCompFile.h>
+#include <PavoCommon/containers/OleStream.h>
