@@ -2,5 +2,7 @@
 #pragma once
 
 #include <PavoCommon/containers/KoIOobj.h>
+#include <PavoCommon/containers/LxZipEntry.h>
+#include <PavoCommon/containers/LxZipFile.h>
 #include <PavoCommon/containers/OleCompFile.h>
 #include <PavoCommon/containers/OleStream.h>

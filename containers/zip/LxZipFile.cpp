@@ -1,0 +1,108 @@
+#include <PavoCommon/containers/LxZipFile.h>
+#include <PavoCommon/streams/LxFileStream.h>
+
+#include <fstream>
+#include <map>
+
+namespace VexoCommon {
+
+// What copies of an archive share: the source and the entries scanned from it. The last copy
+// detaches the entries that hosts may still hold, then deletes an owned source.
+struct LxZipFile::Scan {
+    Scan(std::istream* stream, bool own) : source(stream), owned(own) {}
+    Scan(const Scan&) = delete;
+    Scan& operator=(const Scan&) = delete;
+    ~Scan() {
+        for (const auto& entry : entries) entry->detachSource();
+        if (owned) delete source;
+    }
+
+    std::istream* source;
+    bool owned;
+    std::vector<LxPtr<LxZipFileEntry>> entries;
+    std::map<UnicodeString, LxZipFileEntry*> names;
+};
+
+LxZipFile::LxZipFile() = default;
+LxZipFile::LxZipFile(const UnicodeString& path) {
+    open(path);
+}
+LxZipFile::LxZipFile(const char* path) {
+    open(path);
+}
+LxZipFile::LxZipFile(std::istream* stream, bool own) {
+    open(stream, own);
+}
+LxZipFile::LxZipFile(const LxZipFile& other) = default;
+LxZipFile& LxZipFile::operator=(const LxZipFile& other) = default;
+LxZipFile::~LxZipFile() = default;
+
+void LxZipFile::open(const UnicodeString& path) {
+    open(new LxIFileStream(path, std::ios::in | std::ios::binary), true);
+}
+
+void LxZipFile::open(const char* path) {
+    auto* stream = new std::ifstream;
+    if (path) stream->open(path, std::ios::in | std::ios::binary);
+    if (!stream->is_open()) stream->setstate(std::ios::failbit);
+    open(stream, true);
+}
+
+void LxZipFile::open(std::istream* stream, bool own) {
+    m_scan.reset();
+    if (!stream) return;
+    m_scan = std::make_shared<Scan>(stream, own);
+    init();
+}
+
+void LxZipFile::init() {
+    m_packageRelationships = {};
+    std::istream& source = *m_scan->source;
+    for (;;) {
+        const unsigned int signature = LxZipEntry::getSignature(source);
+        if (signature == LxZipEntry::LOCAL_FILE_HEADER) {
+            LxPtr<LxZipFileEntry> entry(new LxZipFileEntry(source));
+            m_scan->names.emplace(entry->getFileName(), entry.get());
+            m_scan->entries.push_back(std::move(entry));
+        } else if (signature == LxZipEntry::DATA_DESCRIPTOR) {
+            LxPtr<LxZipExtheaderEntry> descriptor(new LxZipExtheaderEntry(source));
+            if (!m_scan->entries.empty()) m_scan->entries.back()->setExtHeader(*descriptor);
+        } else {
+            return;
+        }
+    }
+}
+
+unsigned int LxZipFile::getFileEntryCount() const {
+    return m_scan ? static_cast<unsigned int>(m_scan->entries.size()) : 0;
+}
+
+LxZipFileEntry* LxZipFile::getFileEntry(unsigned int index) const {
+    return index < getFileEntryCount() ? m_scan->entries[index].get() : nullptr;
+}
+
+LxZipFileEntry* LxZipFile::getFileEntry(const UnicodeString& name) const {
+    if (!m_scan) return nullptr;
+    const auto found = m_scan->names.find(name);
+    return found == m_scan->names.end() ? nullptr : found->second;
+}
+
+bool LxZipFile::isZipFile(std::istream* stream) {
+    if (!stream) return false;
+    const unsigned int signature = LxZipEntry::getSignature(*stream);
+    return signature == LxZipEntry::LOCAL_FILE_HEADER || signature == LxZipEntry::CENTRAL_DIRECTORY ||
+           signature == LxZipEntry::END_OF_CENTRAL_DIRECTORY;
+}
+
+bool LxZipFile::isZipFile(const UnicodeString& path) {
+    LxIFileStream stream(path, std::ios::in | std::ios::binary);
+    return stream.is_open() && isZipFile(&stream);
+}
+
+bool LxZipFile::isZipFile(const char* path) {
+    if (!path) return false;
+    std::ifstream stream(path, std::ios::in | std::ios::binary);
+    return stream.is_open() && isZipFile(&stream);
+}
+
+}  // namespace VexoCommon
