@@ -3,6 +3,7 @@
 
 #include <PavoCommon/foundation/LxName.h>
 #include <PavoCommon/foundation/LxObjectBase.h>
+#include <PavoCommon/foundation/LxUtil.h>
 
 #include <bit>
 #include <cstdint>
@@ -221,8 +222,8 @@ public:
     /// The text form: strings as they are, names, numbers with their unit text, colours in colour
     /// syntax, compounds as {name: value; ...}, objects as ## and their type name.
     UnicodeString toString() const;
-    /// toString(), with literal strings quoted in the given mode (an LxUtil::QuoteMode).
-    UnicodeString toQuotedString(int mode) const;
+    /// toString(), with literal strings quoted in the given mode.
+    UnicodeString toQuotedString(LxUtil::QuoteMode mode) const;
     /// The text of a unit: "%" for percent, "pt", "mm", ...; empty for units without a text.
     static UnicodeString getUnitString(LxValueUnitType unit);
 
@@ -309,6 +310,8 @@ private:
     enum class Arithmetic : unsigned char;
     LxValue& combine(const LxValue& other, Arithmetic op);
     LxValue& combineProduct(const LxValue& other, Arithmetic op);
+    /// A plain number rounded by rounding (an integer as it is); NULL_VALUE for anything else.
+    LxValue roundedNumber(double (*rounding)(double)) const;
 
     friend class LxNamedValue;
     friend class LxColor;

@@ -5,4 +5,6 @@
 #include <PavoCommon/values/LxLength.h>
 #include <PavoCommon/values/LxNamedValue.h>
 #include <PavoCommon/values/LxNamedValueMap.h>
+#include <PavoCommon/values/LxParser.h>
+#include <PavoCommon/values/LxTokenizer.h>
 #include <PavoCommon/values/LxValue.h>
