@@ -62,7 +62,6 @@ private:
     struct State;
     bool convertPending(bool atEnd);
     void emit(const char* data, unsigned n);
-    bool convertUnits(const char16_t* units, unsigned count, bool atEnd, std::string& out);
     std::unique_ptr<State> m_state;
     std::ostream* m_target;
     unsigned m_outputLength = 0;

@@ -67,8 +67,6 @@ protected:
     int_type overflow(int_type c) override;
     int_type pbackfail(int_type c) override;
     int_type underflow() override;
-    std::streamsize xsgetn(char* s, std::streamsize n) override;
-    std::streamsize xsputn(const char* s, std::streamsize n) override;
     pos_type seekoff(off_type off, std::ios_base::seekdir way,
                      std::ios_base::openmode which = std::ios_base::in | std::ios_base::out) override;
     pos_type seekpos(pos_type pos,
@@ -88,19 +86,23 @@ private:
         bool owned;
     };
     std::uint64_t contentLength() const;
-    std::uint64_t chunkFill(std::size_t index) const;
+    std::uint32_t chunkFill(std::size_t index) const;
     std::uint64_t getPosition() const;
     std::uint64_t putPosition() const;
+    char* chunkStart(std::size_t index) const { return m_chunks[index].get(); }
     void dropFirstSource();
-    void readSourcesInto(std::size_t chunkIndex);
-    void releaseFrontChunk();
+    void dropAllSources();
+    void releaseFrontChunks(std::size_t count);
     void readAllSources();
+    /// Reads from the sources until position holds a byte; false when the content ends first.
     bool ensureByte(std::uint64_t position);
-    char byteAt(std::uint64_t position) const;
+    char byteAt(std::uint64_t position) const {
+        return m_chunks[position / m_chunkSize][position % m_chunkSize];
+    }
 
     std::deque<std::unique_ptr<char[]>> m_chunks;
-    std::size_t m_getChunk = 0;  // chunk of the get area, when there is one
-    std::size_t m_putChunk = 0;  // chunk of the put area, when there is one
+    std::size_t m_getChunk = 0;  // chunk of the get area, while there is one
+    std::size_t m_putChunk = 0;  // chunk of the put area, while there is one
     std::uint32_t m_lastFill = 0;
     std::deque<Source> m_sources;
     std::uint32_t m_chunkSize;

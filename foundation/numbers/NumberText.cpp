@@ -1,0 +1,161 @@
+#include "foundation/numbers/NumberText.h"
+
+#include <PavoCommon/foundation/LxChar.h>
+#include <PavoCommon/foundation/LxUtil.h>
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <system_error>
+
+namespace VexoCommon {
+
+namespace {
+
+// Numbers are read from a buffer of this many characters, its terminating zero included; longer
+// integer parts are not read at all.
+constexpr int NUMBER_BUFFER_SIZE = 98;
+constexpr int NUMBER_CHARS_MAX = NUMBER_BUFFER_SIZE - 1;
+
+UnicodeString asciiText(const char* begin, const char* end) {
+    return UnicodeString(begin, static_cast<int32_t>(end - begin), US_INV);
+}
+
+template <typename Integer>
+UnicodeString integerText(Integer value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return asciiText(buffer, result.ptr);
+}
+
+bool isNumberWhitespace(UChar c) {
+    return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
+}
+
+const UChar* skipWhitespace(const UChar* p) {
+    while (isNumberWhitespace(*p)) ++p;
+    return p;
+}
+
+}  // namespace
+
+UnicodeString paddedDecimal(int number, int width) {
+    const std::int64_t magnitude = number < 0 ? -static_cast<std::int64_t>(number) : number;
+    const UnicodeString digits = integerText(magnitude);
+    UnicodeString text;
+    if (number < 0) text.append(u'-');
+    const std::int64_t zeros = static_cast<std::int64_t>(width) - text.length() - digits.length();
+    for (std::int64_t i = 0; i < zeros; ++i) text.append(u'0');
+    return text.append(digits);
+}
+
+UnicodeString insertGrouping(const UnicodeString& text, const UnicodeString& separator, int size) {
+    if (separator.isEmpty() || size < 1) return text;
+    const int32_t start = text.startsWith(u"-") ? 1 : 0;
+    const int32_t digits = text.length() - start;
+    UnicodeString result(text, 0, start);
+    for (int32_t i = 0; i < digits; ++i) {
+        const int32_t fromRight = digits - i;
+        if (i > 0 && fromRight % size == 0) result.append(separator);
+        result.append(text[start + i]);
+    }
+    return result;
+}
+
+UnicodeString LxUtil::toString(int value) {
+    return integerText(value);
+}
+
+UnicodeString LxUtil::toString(std::int64_t value) {
+    return integerText(value);
+}
+
+UnicodeString LxUtil::toString(double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return asciiText(buffer, result.ptr);
+}
+
+int LxUtil::roundToInteger(double value) {
+    if (std::isnan(value)) return 0;
+    const double rounded = std::trunc(value >= 0 ? value + 0.5 : value - 0.5);
+    if (rounded >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (rounded <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(rounded);
+}
+
+int LxUtil::roundToInteger(float value) {
+    return roundToInteger(static_cast<double>(value));
+}
+
+double LxUtil::getNaN() {
+    return std::numeric_limits<double>::quiet_NaN();
+}
+float LxUtil::getNaNf() {
+    return std::numeric_limits<float>::quiet_NaN();
+}
+bool LxUtil::isNaN(double value) {
+    return std::isnan(value);
+}
+bool LxUtil::isNaN(float value) {
+    return std::isnan(static_cast<double>(value));
+}
+
+double LxUtil::parseNumber(const UChar* text, const UChar** end, bool* hasFraction) {
+    if (hasFraction) *hasFraction = false;
+    if (end) *end = text;
+    if (!text) return 0.0;
+    const UChar* p = skipWhitespace(text);
+    std::string chars;
+    int signLength = 0;  // a "+" counts towards the buffer too, though the conversion skips it
+    bool negative = false;
+    if (*p == u'+' || *p == u'-') {
+        negative = *p == u'-';
+        if (negative) chars.push_back('-');
+        signLength = 1;
+        ++p;
+    }
+    const UChar* digitsStart = p;
+    while (LxChar::isAsciiDigit(*p)) chars.push_back(static_cast<char>(*p++));
+    const bool hasIntegerDigits = p > digitsStart;
+    if (!hasIntegerDigits && !(*p == u'.' && LxChar::isAsciiDigit(p[1]))) return 0.0;
+    if (signLength + (p - digitsStart) >= NUMBER_CHARS_MAX) return 0.0;
+    if (*p == u'.') {
+        ++p;
+        if (hasFraction) *hasFraction = true;
+        chars.push_back('.');
+        int kept = signLength + static_cast<int>(p - digitsStart);
+        for (; LxChar::isAsciiDigit(*p); ++p) {
+            if (kept < NUMBER_CHARS_MAX) {
+                chars.push_back(static_cast<char>(*p));
+                ++kept;
+            } else if (chars.back() != '.') {
+                // Digits beyond the buffer each replace the last one kept.
+                chars.back() = static_cast<char>(*p);
+            }
+        }
+    }
+    if (end) *end = p;
+    double value = 0.0;
+    const auto result = std::from_chars(chars.data(), chars.data() + chars.size(), value);
+    if (result.ec == std::errc::result_out_of_range) return negative ? -HUGE_VAL : HUGE_VAL;
+    return value;
+}
+
+unsigned int LxUtil::parseHexNum(const UChar* text, const UChar** end, int maxDigits) {
+    if (end) *end = text;
+    if (!text) return 0;
+    const UChar* p = skipWhitespace(text);
+    std::uint64_t value = 0;
+    for (int taken = 0; LxChar::isHexDigit(*p) && (maxDigits < 1 || taken < maxDigits); ++taken, ++p) {
+        // Past 0xFFFFFFFF the value saturates.
+        value = std::min<std::uint64_t>((value << 4) | static_cast<unsigned>(LxChar::hex2dig(*p)),
+                                        0x100000000ull);
+    }
+    if (end) *end = p;
+    return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<unsigned int>(value);
+}
+
+}  // namespace VexoCommon

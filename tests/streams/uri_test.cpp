@@ -1,0 +1,166 @@
+// URIs as text: normalisation, resolution, local paths and the queries on them.
+#include <PavoCommon/streams/LxUri.h>
+
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+using namespace VexoCommon;
+using pavotest::utf8;
+
+namespace {
+
+struct Case {
+    const char16_t* input;
+    const char16_t* expected;
+};
+
+UnicodeString normal(const char16_t* text, LxUri::URISTRTYPE type = LxUri::URISTR_CSS) {
+    return LxUri(UnicodeString(text), type).toString();
+}
+
+UnicodeString resolve(const char16_t* base, const char16_t* reference) {
+    return LxUri(LxUri(UnicodeString(base)), UnicodeString(reference)).toString();
+}
+
+TEST(Uri, NormalisesStandAloneStrings) {
+    const Case cases[] = {
+        {u"  C:\\My Docs\\a.xml  ", u"file:///C:/My%20Docs/a.xml"},
+        {u"\\\\srv\\share\\x.xml", u"file://srv/share/x.xml"},
+        {u"images\\a.png", u"images/a.png"},
+        {u"http://host/a b", u"http://host/a%20b"},
+        {u"/dir/x", u"file:///dir/x"},
+        {u"c:foo", u"file:///c:foo"},
+        {u"ab:foo", u"ab:foo"},
+        {u"data:text/plain,a b\\c", u"data:text/plain,a b\\c"},
+        {u"url('a b.png')", u"a%20b.png"},
+        {u"url( \"x.png\" )", u"x.png"},
+        {u"'", u""},
+        {u"", u""},
+    };
+    for (const auto& [input, expected] : cases) EXPECT_EQ(normal(input), expected) << "for " << utf8(input);
+    EXPECT_EQ(normal(u"url('a b.png')", LxUri::URISTR_PLAIN), u"url('a%20b.png')");
+}
+
+TEST(Uri, ResolvesReferencesAgainstABase) {
+    struct Resolution {
+        const char16_t* base;
+        const char16_t* reference;
+        const char16_t* expected;
+    };
+    const Resolution cases[] = {
+        {u"file:///C:/dir/doc.xml", u"img/a.png", u"file:///C:/dir/img/a.png"},
+        {u"file:///C:/dir/doc.xml", u"/a.png", u"file:///C:/a.png"},
+        {u"file:///C:/dir/doc.xml", u"../a.png", u"file:///C:/a.png"},
+        {u"file:///C:/dir/doc.xml", u"file:///x.xml", u"file:///C:/x.xml"},
+        {u"file:///C:/dir/doc.xml", u"jar:pkg.zip!/p.xml", u"jar:file:///C:/dir/pkg.zip!/p.xml"},
+        {u"file:///C:/dir/doc.xml", u"http://h/x", u"http://h/x"},
+        {u"file:///C:/d/e.xml", u"a/./b/../c", u"file:///C:/d/a/c"},
+        {u"http://h/a/b?q=1", u"c", u"http://h/a/c"},
+        {u"jar:file:///C:/p.zip!/d/e.xml", u"f.xml", u"jar:file:///C:/p.zip!/d/f.xml"},
+        {u"/srv/doc/main.xml", u"img/a.png", u"file:///srv/doc/img/a.png"},
+        {u"/srv/doc/main.xml", u"../a.png", u"file:///srv/a.png"},
+        {u"/srv/doc/main.xml", u"file:/etc/x", u"file:///etc/x"},
+        {u"file:///C:/d/e.xml", u"", u""},
+        {u"./", u"a/b.xml", u"a/b.xml"},
+        {u"nodir", u"a/b.xml", u"a/b.xml"},
+        // A network-path reference keeps the scheme of a web base, and names a share elsewhere.
+        {u"https://a.example/doc/x.xml", u"//cdn.example/s.css", u"https://cdn.example/s.css"},
+        {u"http://a.example/doc/x.xml", u"//cdn.example/s.css", u"http://cdn.example/s.css"},
+        {u"file:///C:/d/e.xml", u"//srv/share/x", u"file://srv/share/x"},
+    };
+    for (const auto& [base, reference, expected] : cases)
+        EXPECT_EQ(resolve(base, reference), expected)
+            << "for " << utf8(reference) << " against " << utf8(base);
+}
+
+TEST(Uri, ConvertsToLocalPaths) {
+    const Case cases[] = {
+        {u"file:///C:/a%20b/x", u"C:\\a b\\x"},
+        {u"file:C:/x", u"C:\\x"},
+        {u"file://C:/x", u"C:\\x"},
+        {u"file://srv/share/x", u"\\\\srv\\share\\x"},
+        // The empty authority of this system's absolute paths.
+        {u"file:///dir/a%20b", u"/dir/a b"},
+        {u"file:/dir/x", u"/dir/x"},
+        {u"a%20b.xml", u"a b.xml"},
+        {u"http://h/a%20b", u"http://h/a%20b"},
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(LxUri(UnicodeString(input)).getLocalPath(), expected) << "for " << utf8(input);
+    EXPECT_EQ(LxUri(u"/srv/doc/main.xml").getBaseString(), u"/srv/doc/");
+    EXPECT_EQ(LxUri(u"C:\\My Docs\\a.xml").getLocalPath(), u"C:\\My Docs\\a.xml");
+}
+
+TEST(Uri, AnswersQueriesOnItsText) {
+    LxUri uri(u"file:///C:/d/a.tar.gz");
+    EXPECT_TRUE(uri.isAbsolute());
+    EXPECT_TRUE(uri.isFile());
+    EXPECT_EQ(uri.getScheme(), u"file");
+    EXPECT_EQ(uri.getFileName(), u"a.tar.gz");
+    EXPECT_EQ(uri.getExtension(), u".gz");
+    EXPECT_EQ(LxUri(u"file:///C:/d.x/file").getExtension(), u"");
+    EXPECT_EQ(LxUri(u"file:///C:/d/").getExtension(), u"");
+    EXPECT_EQ(LxUri(u"data:text/plain,a.b").getExtension(), u"");
+    EXPECT_TRUE(LxUri(u"a/b.xml").isFile());
+    EXPECT_FALSE(LxUri(u"http://h/x").isFile());
+    EXPECT_TRUE(LxUri(u"JAR:file:///a.zip!/x").isJarScheme());
+    EXPECT_TRUE(LxUri(u"Data:,x").isDataScheme());
+    EXPECT_TRUE(LxUri(u"/tmp/A.xml").isSameFile(LxUri(u"file:///tmp/A.xml")));
+    EXPECT_FALSE(LxUri(u"/tmp/A.xml").isSameFile(LxUri(u"/tmp/a.xml")));  // names mind case here
+    EXPECT_TRUE(LxUri(u"/tmp/b") < LxUri(u"/tmp/c"));
+    EXPECT_EQ(LxUri::unescape(u"%E3%81%82%4%zz"), UnicodeString(u"\u00E3\u0081\u0082%4%zz"));
+}
+
+TEST(Uri, ChangesFragmentsExtensionsAndDirectories) {
+    LxUri page(u"a.xml#p1");
+    EXPECT_EQ(page.removeFragment(), u"#p1");
+    EXPECT_EQ(page.toString(), u"a.xml");
+    EXPECT_EQ(page.removeFragment(), u"");
+
+    LxUri file(u"file:///C:/d/a.xml");
+    EXPECT_EQ(file.setExtension(UnicodeString(u".pdf")), u".xml");
+    EXPECT_EQ(file.toString(), u"file:///C:/d/a.pdf");
+    EXPECT_EQ(file.setExtension(nullptr), u".pdf");
+    EXPECT_EQ(file.toString(), u"file:///C:/d/a");
+
+    LxUri dir(u"file:///C:/d/");
+    EXPECT_TRUE(dir.setExtension(UnicodeString(u".pdf")).isBogus());
+    EXPECT_EQ(dir.toString(), u"file:///C:/d/");
+    LxUri bare(u"file:///C:/d");
+    EXPECT_EQ(bare.toDirectory(), u"file:///C:/d/");
+    EXPECT_EQ(bare.toDirectory(), u"file:///C:/d/");
+    UnicodeString path(u"/x");
+    EXPECT_EQ(LxUri::toDirectory(path, u'/'), u"/x/");
+    EXPECT_EQ(path, u"/x/");
+}
+
+TEST(Uri, FindsRelativeReferences) {
+    const Case cases[] = {
+        {u"file:///C:/a/d/e.xml", u"../b/c.xml"},
+        {u"file:///C:/a/x.xml", u"b/c.xml"},
+        {u"file:///C:/a/b/z.xml", u"c.xml"},
+        {u"file:///C:/a/b/d/e/y.xml", u"../../c.xml"},
+        {u"http://other/x.xml", u""},
+    };
+    LxUri uri(u"file:///C:/a/b/c.xml");
+    for (const auto& [base, expected] : cases)
+        EXPECT_EQ(uri.getRelativeUri(base), expected) << "against " << utf8(base);
+    EXPECT_EQ(LxUri(u"nodir").getRelativeUri(u"file:///C:/a/x.xml"), u"");
+}
+
+TEST(Uri, FindsModuleRelativeFiles) {
+    EXPECT_EQ(LxUri::getModuleUri(nullptr, "x.dll", nullptr).toString(), u"x.dll");
+    EXPECT_EQ(LxUri::getModuleUri(nullptr, "conf/x.xml", nullptr).toString(), u"conf/x.xml");
+    // The environment names an existing directory: fileName is resolved against it.
+    setenv("PAVO_URI_TEST_DIR", "/tmp", 1);
+    EXPECT_EQ(LxUri::getModuleUri(nullptr, "x.xml", "PAVO_URI_TEST_DIR").toString(), u"file:///tmp/x.xml");
+    EXPECT_EQ(LxUri::getModuleUri(nullptr, nullptr, "PAVO_URI_TEST_DIR").toString(), u"file:///tmp");
+    unsetenv("PAVO_URI_TEST_DIR");
+    // Without one, the directory of the program.
+    UnicodeString program = LxUri::getModuleUri("not-loaded-module.so", "x.xml", nullptr).toString();
+    EXPECT_TRUE(program.startsWith(u"file:///")) << utf8(program);
+    EXPECT_TRUE(program.endsWith(u"/x.xml")) << utf8(program);
+}
+
+}  // namespace
