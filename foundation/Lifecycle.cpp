@@ -1,4 +1,5 @@
 #include <PavoCommon/foundation/LxName.h>
+#include <PavoCommon/foundation/LxUtil.h>
 #include <PavoCommon/foundation/MathMLName.h>
 #include <PavoCommon/foundation/PavoCommonLibrary.h>
 #include <PavoCommon/foundation/SVGName.h>
@@ -48,6 +49,8 @@ int getLibVersion() {
 void cleanup() {
     LxNameTable::cleanup();
     // The text and number utilities release their tables here.
+    LxUtil::cleanup();
+    LxLang::cleanup();
     MathMLName::cleanup();
     SVGName::cleanup();
     u_cleanup();

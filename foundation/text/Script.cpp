@@ -149,10 +149,6 @@ bool isLatinSign(int c) {
     }
 }
 
-bool isCloseLineBreak(int c) {
-    const ULineBreak lineBreak = LxChar::getLineBreak(c);
-    return lineBreak == U_LB_CLOSE_PUNCTUATION || lineBreak == U_LB_CLOSE_PARENTHESIS;
-}
 
 }  // namespace
 
@@ -272,17 +268,13 @@ bool LxScript::isHangingLastChar(int c) const {
         case 0x2D:
         case 0x2E:
         case 0xAD:
-        case 0x2010:
-        case 0x2019:
-        case 0x201D: return true;
-        default: return LxChar::isPunct(c) && isCloseLineBreak(c);
+        case 0x2010: return true;
+        default: return LxChar::isCloseParenEtc(c);
     }
 }
 
 bool LxScript::isHangingStartChar(int c) const {
-    if (c == 0x22 || c == 0x27 || c == 0x2018 || c == 0x201C) return true;
-    if (LxChar::isPunct(c) && LxChar::getLineBreak(c) == U_LB_OPEN_PUNCTUATION) return true;
-    return LxChar::isBullet(c);
+    return c == 0x22 || c == 0x27 || LxChar::isOpenParenEtc(c) || LxChar::isBullet(c);
 }
 
 LxUScriptCode LxScript::getScript(int c) {

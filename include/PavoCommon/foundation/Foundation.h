@@ -9,3 +9,10 @@
 #include <PavoCommon/foundation/MathMLName.h>
 #include <PavoCommon/foundation/PavoCommonLibrary.h>
 #include <PavoCommon/foundation/SVGName.h>
+#include <PavoCommon/foundation/LxChar.h>
+#include <PavoCommon/foundation/LxLang.h>
+#include <PavoCommon/foundation/LxMessage.h>
+#include <PavoCommon/foundation/LxNameList.h>
+#include <PavoCommon/foundation/LxScript.h>
+#include <PavoCommon/foundation/LxUUID.h>
+#include <PavoCommon/foundation/LxUtil.h>
