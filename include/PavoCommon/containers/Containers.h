@@ -6,3 +6,4 @@
 #include <PavoCommon/containers/LxZipFile.h>
 #include <PavoCommon/containers/OleCompFile.h>
 #include <PavoCommon/containers/OleStream.h>
+#include <PavoCommon/containers/OleSummaryInformation.h>
