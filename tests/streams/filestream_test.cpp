@@ -1,0 +1,150 @@
+// File streams named in UTF-16: the mode table, opening rules and reading through blocks.
+#include <PavoCommon/streams/LxFileStream.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "StreamTestTools.h"
+
+using namespace VexoCommon;
+using streamtest::readAll;
+using streamtest::readFile;
+using streamtest::writeFile;
+
+namespace {
+
+UnicodeString u(const std::string& path) {
+    return UnicodeString::fromUTF8(path);
+}
+
+TEST(FileStream, OpensNamesOutsideAsciiAndReadsLargeFilesWhole) {
+    streamtest::ScratchDir dir;
+    std::string path = dir.file("\xE6\x96\x87\xE6\x9B\xB8 \xC3\xA9.bin");
+    std::string bytes = streamtest::sampleText(20000);  // several blocks
+    writeFile(path, bytes);
+    LxIFileStream in(u(path), std::ios::binary);
+    ASSERT_TRUE(in.is_open());
+    EXPECT_EQ(readAll(in), bytes);
+    EXPECT_TRUE(in.eof());
+    EXPECT_FALSE(in.bad());
+}
+
+TEST(FileStream, FollowsItsModeTable) {
+    streamtest::ScratchDir dir;
+    std::string path = dir.file("f.txt");
+    {
+        LxOFileStream out(u(path), std::ios::binary);
+        out << "first";
+    }
+    EXPECT_EQ(readFile(path), "first");
+    {
+        LxOFileStream out(u(path), std::ios::ate | std::ios::binary);  // appends
+        out << "+more";
+    }
+    EXPECT_EQ(readFile(path), "first+more");
+    {
+        LxFileStreamBuf buf;
+        ASSERT_TRUE(buf.open(u(path), std::ios::in | std::ios::out | std::ios::binary));  // "a+"
+        std::iostream both(&buf);
+        EXPECT_EQ(readAll(both), "first+more");
+        both.clear();
+        both << "!";
+    }
+    EXPECT_EQ(readFile(path), "first+more!");
+    {
+        LxFileStreamBuf buf;
+        ASSERT_TRUE(buf.open(u(path), std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary));
+    }
+    EXPECT_EQ(readFile(path), "");
+    std::string created = dir.file("new.txt");
+    LxFileStreamBuf append;
+    EXPECT_TRUE(append.open(u(created), std::ios::in | std::ios::out));
+    EXPECT_TRUE(std::filesystem::exists(created));
+    LxFileStreamBuf none;
+    EXPECT_EQ(none.open(u(path), std::ios::binary), nullptr);  // neither in nor out
+}
+
+TEST(FileStream, RefusesASecondOpenDirectoriesAndMissingFiles) {
+    streamtest::ScratchDir dir;
+    std::string a = dir.file("a"), b = dir.file("b");
+    writeFile(a, "AAA");
+    writeFile(b, "BBB");
+    LxFileStreamBuf buf;
+    ASSERT_TRUE(buf.open(u(a), std::ios::in));
+    EXPECT_EQ(buf.open(u(b), std::ios::in), nullptr);
+    std::istream in(&buf);
+    EXPECT_EQ(readAll(in), "AAA");
+
+    LxIFileStream directory(u(dir.path().string()));
+    EXPECT_FALSE(directory.is_open());
+    EXPECT_TRUE(directory.fail());
+    LxIFileStream missing(u(dir.file("missing")));
+    EXPECT_TRUE(missing.fail());
+}
+
+TEST(FileStream, ClosingAClosedStreamFails) {
+    streamtest::ScratchDir dir;
+    std::string path = dir.file("c");
+    writeFile(path, "x");
+    LxIFileStream in(u(path));
+    in.close();
+    EXPECT_FALSE(in.fail());
+    EXPECT_FALSE(in.is_open());
+    in.close();
+    EXPECT_TRUE(in.fail());
+    LxFileStreamBuf never;
+    EXPECT_EQ(never.close(), nullptr);
+}
+
+TEST(FileStream, SeeksAndPeeksWithoutMoving) {
+    streamtest::ScratchDir dir;
+    std::string path = dir.file("s");
+    writeFile(path, "0123456789");
+    LxIFileStream in(u(path), std::ios::binary);
+    in.seekg(4);
+    EXPECT_EQ(in.peek(), '4');
+    EXPECT_EQ(in.get(), '4');
+    EXPECT_EQ(in.tellg(), 5);
+    in.seekg(-2, std::ios::end);
+    EXPECT_EQ(readAll(in), "89");
+    in.clear();
+    in.seekg(0);
+    EXPECT_EQ(in.get(), '0');
+    EXPECT_TRUE(in.unget());
+    EXPECT_EQ(in.get(), '0');
+}
+
+TEST(FileStream, UsesACallersFileInOrderAndLeavesItOpen) {
+    streamtest::ScratchDir dir;
+    std::string path = dir.file("shared");
+    writeFile(path, "abcdef");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    {
+        LxFileStreamBuf buf(file);
+        std::istream in(&buf);
+        EXPECT_EQ(in.get(), 'a');
+        EXPECT_EQ(std::fgetc(file), 'b');  // the caller's own read continues in order
+        EXPECT_EQ(in.get(), 'c');
+    }
+    EXPECT_EQ(std::fgetc(file), 'd');  // still open
+    std::fclose(file);
+}
+
+TEST(FileStream, WritesLargeBlocksAndSmallPiecesInOrder) {
+    streamtest::ScratchDir dir;
+    std::string path = dir.file("w");
+    std::string big = streamtest::sampleText(10000);
+    {
+        LxOFileStream out(u(path), std::ios::binary);
+        out << "head:";
+        out.write(big.data(), static_cast<std::streamsize>(big.size()));
+        out << ":tail";
+        out.close();
+        EXPECT_FALSE(out.fail());
+    }
+    EXPECT_EQ(readFile(path), "head:" + big + ":tail");
+}
+
+}  // namespace
