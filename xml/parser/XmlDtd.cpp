@@ -1,0 +1,534 @@
+// The document type declaration and entities: the entity tables, the internal subset scan,
+// entity declarations, parameter-entity references, and the external subset with its
+// process-wide cache.
+#include <PavoCommon/foundation/LxLock.h>
+#include <PavoCommon/foundation/LxString.h>
+#include <PavoCommon/xml/LxXmlUtil.h>
+
+#include "xml/parser/XmlCharClass.h"
+#include "xml/parser/XmlParserImpl.h"
+
+#include <unicode/uchar.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace VexoCommon {
+
+namespace {
+
+const char16_t SVG_PUBLIC_ID[] = u"-//W3C//DTD SVG";
+const char16_t XLINK_NAMESPACE[] = u"http://www.w3.org/1999/xlink";
+// The W3C's published locations of the MathML 2.0 DTD, served from the built-in table.
+const char16_t* const MATHML2_DTD_LOCATIONS[] = {u"http://www.w3.org/Math/DTD/mathml2/",
+                                                 u"https://www.w3.org/Math/DTD/mathml2/"};
+
+struct Predefined {
+    LxNameEnum name;
+    const char16_t* text;
+};
+
+// lt and amp are character references, so that their replacement text parses back to the
+// character.
+constexpr Predefined PREDEFINED_ENTITIES[] = {
+    {NAME_lt, u"&#60;"}, {NAME_gt, u">"}, {NAME_amp, u"&#38;"}, {NAME_apos, u"'"}, {NAME_quot, u"\""},
+};
+
+// An external subset's entities, with names as texts: run-time name ids live only as long as the
+// shared name table, the cache as long as the library.
+struct CachedEntityTables {
+    using Entries = std::vector<std::pair<UnicodeString, UnicodeString>>;
+    Entries general, parameter, externalGeneral, externalParameter;
+};
+
+struct DtdCache {
+    LxLock lock;
+    std::map<UnicodeString, std::shared_ptr<const CachedEntityTables>> entries;
+};
+
+DtdCache& dtdCache() {
+    static DtdCache cache;
+    return cache;
+}
+
+std::shared_ptr<const CachedEntityTables> lookupCachedDtd(const UnicodeString& key) {
+    DtdCache& cache = dtdCache();
+    LxMutex guard(cache.lock);
+    auto found = cache.entries.find(key);
+    return found == cache.entries.end() ? nullptr : found->second;
+}
+
+// Inserts the record unless another one was stored meanwhile; returns the one kept.
+std::shared_ptr<const CachedEntityTables> storeCachedDtd(const UnicodeString& key,
+                                                         std::shared_ptr<const CachedEntityTables> tables) {
+    DtdCache& cache = dtdCache();
+    LxMutex guard(cache.lock);
+    return cache.entries.emplace(key, std::move(tables)).first->second;
+}
+
+CachedEntityTables::Entries toTexts(const XmlParserImpl::EntityTable& table) {
+    CachedEntityTables::Entries entries;
+    entries.reserve(table.size());
+    for (const auto& [id, text] : table) entries.emplace_back(LxName(LxNameEnum(id)).toString(), text);
+    return entries;
+}
+
+bool isQuote(UChar32 c) {
+    return c == '"' || c == '\'';
+}
+
+// A relative URI is made absolute against the working directory, so that equal relative names
+// read in different working directories are different subsets.
+LxUri absoluteUri(const LxUri& uri) {
+    if (uri.isAbsolute()) return uri;
+    std::error_code error;
+    const std::filesystem::path cwd = std::filesystem::current_path(error);
+    if (error) return uri;
+    UnicodeString folder = UnicodeString::fromUTF8(cwd.string());
+    if (!folder.endsWith(u"/")) folder.append(u'/');
+    return LxUri(LxUri(folder, LxUri::URISTR_CSS), uri.toString(), LxUri::URISTR_CSS);
+}
+
+}  // namespace
+
+// Entity tables
+
+void XmlParserImpl::resetEntities() {
+    // Always refilled: a predefined entity redefined by one document does not reach the next.
+    m_entities = EntityTables();
+    for (const Predefined& p : PREDEFINED_ENTITIES) m_entities.general.emplace(p.name, UnicodeString(p.text));
+    m_predefinedIntact = (1u << 5) - 1;
+}
+
+void XmlParserImpl::defineEntityReplacementText(LxName name, const UnicodeString& text) {
+    m_entities.general[name] = text;
+    for (int i = 0; i < 5; ++i)
+        if (name == PREDEFINED_ENTITIES[i].name) m_predefinedIntact &= ~(1u << i);
+}
+
+UnicodeString XmlParserImpl::lookupEntity(LxName name, bool parameter) const {
+    const EntityTable& internal = parameter ? m_entities.parameter : m_entities.general;
+    auto found = internal.find(name);
+    if (found != internal.end()) return found->second;
+    const EntityTable& external = parameter ? m_entities.externalParameter : m_entities.externalGeneral;
+    found = external.find(name);
+    if (found != external.end()) return found->second;
+    if (m_features[IGNORE_UNDEFINED_ENTITY]) return UnicodeString();
+    return LxBogusString::BOGUS_VALUE;
+}
+
+bool XmlParserImpl::textEndsWith(const char16_t* tail) const {
+    return m_text.endsWith(UnicodeString(tail));
+}
+
+UChar32 XmlParserImpl::requireWhitespace(const UnicodeString& after) {
+    const UChar32 c = read();
+    if (!isXmlWhitespace(c)) reportError(XML_MISSING_WHITESPACE, after);
+    if (c != END) m_text.append(c);
+    appendWhitespace();
+    return read();
+}
+
+void XmlParserImpl::appendWhitespace() {
+    for (;;) {
+        const UChar32 c = read();
+        if (!isXmlWhitespace(c)) {
+            if (c != END) unread(c);
+            return;
+        }
+        m_text.append(c);
+    }
+}
+
+// The document type declaration
+
+void XmlParserImpl::parseDocdecl() {
+    m_tokenKind = NO_TOKEN;
+    m_eventType = DOCDECL;
+    if (m_rootSeen) reportError(XML_DOCTYPE_OUTSIDE_PROLOG);
+    if (m_doctypeSeen) reportError(XML_MULTIPLE_DOCTYPES);
+    UChar32 c = read();
+    if (!isXmlWhitespace(c)) reportError(XML_MISSING_WHITESPACE, u"<!DOCTYPE");
+    if (c != END) m_text.append(c);
+    appendWhitespace();
+    LxName prefix, local;
+    if (!readQName(prefix, local)) reportError(XML_INVALID_DOCTYPE_ROOT);
+    const UnicodeString head = UnicodeString(u"<!DOCTYPE ").append(LxXmlUtil::makeQNameStr(prefix, local));
+    UnicodeString publicId, systemId;
+    c = read();
+    if (c != '[' && c != '>' && c != END) {
+        if (!isXmlWhitespace(c)) reportError(XML_MISSING_WHITESPACE, head);
+        m_text.append(c);
+        appendWhitespace();
+        c = read();
+        if (c != '[' && c != '>' && c != END) {
+            unread(c);
+            const UnicodeString keyword = readName().toString();
+            const bool isPublic = keyword.caseCompare(u"PUBLIC", -1, U_FOLD_CASE_DEFAULT) == 0;
+            if (keyword != u"SYSTEM" && keyword != u"PUBLIC") reportError(XML_EXTERNAL_ID_EXPECTED, head);
+            c = requireWhitespace(UnicodeString(head).append(u' ').append(keyword));
+            if (isPublic) {
+                if (!isQuote(c))
+                    reportError(XML_PUBID_LITERAL_EXPECTED, UnicodeString(head).append(u" PUBLIC"));
+                if (c != END) unread(c);
+                publicId = readLiteral(LITERAL_PLAIN);
+                c = read();
+                if (c != '>' && c != END) {
+                    if (!isXmlWhitespace(c))
+                        reportError(XML_MISSING_WHITESPACE,
+                                    UnicodeString(head).append(u" PUBLIC \"").append(publicId).append(u'"'));
+                    m_text.append(c);
+                    appendWhitespace();
+                    c = read();
+                    if (isQuote(c)) {
+                        unread(c);
+                        systemId = readLiteral(LITERAL_PLAIN);
+                        c = read();
+                    }
+                }
+            } else if (!isQuote(c)) {
+                reportError(XML_SYSTEM_LITERAL_EXPECTED, UnicodeString(head).append(u" SYSTEM|PUBLIC"));
+            } else {
+                unread(c);
+                systemId = readLiteral(LITERAL_PLAIN);
+                c = read();
+            }
+        }
+    }
+    if (c != END) unread(c);
+    scanDeclarations(false);
+    if (publicId.startsWith(SVG_PUBLIC_ID)) {
+        m_namespaces->declareNamespace(LxName(), NAME_NS_SVG);
+        m_namespaces->declareNamespace(NAME_xlink, intern(XLINK_NAMESPACE));
+    }
+    if (!m_features[IGNORE_EXTERNAL_DTD] && !systemId.isEmpty() && !m_halted) loadExternalSubset(systemId);
+    m_doctypeSeen = true;
+}
+
+void XmlParserImpl::scanDeclarations(bool external) {
+    int depth = 1;
+    UChar32 quote = 0;
+    bool comment = false, pi = false;
+    for (;;) {
+        const UChar32 c = read();
+        if (c == END) {
+            if (!external && !m_halted) reportError(XML_UNTERMINATED_DECLARATION, u"DOCTYPE");
+            return;
+        }
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (comment) {
+            if (c == '>' && textEndsWith(u"--")) {
+                comment = false;
+                --depth;
+            }
+        } else if (pi) {
+            if (c == '>' && textEndsWith(u"?")) {
+                pi = false;
+                --depth;
+            }
+        } else {
+            switch (c) {
+                case '<': ++depth; break;
+                case '>': --depth; break;
+                case '"':
+                case '\'': quote = c; break;
+                case '-':
+                    if (textEndsWith(u"<!-")) comment = true;
+                    break;
+                case '?':
+                    if (textEndsWith(u"<")) pi = true;
+                    break;
+                case '%': readParameterReference(external); continue;
+                case 'Y':
+                    if (textEndsWith(u"<!ENTIT")) {
+                        m_text.append(c);
+                        parseEntityDecl();
+                        if (textEndsWith(u">") && --depth == 0) {
+                            m_text.truncate(m_text.length() - 1);
+                            return;
+                        }
+                        continue;
+                    }
+                    break;
+                default: break;
+            }
+        }
+        if (depth == 0) return;
+        m_text.append(c);
+    }
+}
+
+void XmlParserImpl::readParameterReference(bool external) {
+    const LxName name = readName();
+    if (name.isEmpty() && !external) reportError(XML_EMPTY_ENTITY_NAME);
+    const UChar32 c = read();
+    if (c != ';') {
+        if (external) return;  // dropped without a report
+        UnicodeString shown(u"%");
+        shown.append(name.toString());
+        if (c != END) shown.append(c);
+        reportError(XML_INVALID_ENTITY_REFERENCE, shown);
+    }
+    if (name.isEmpty()) return;
+    const UnicodeString text = lookupEntity(name, true);
+    if (text.isBogus()) {
+        if (!external) reportError(XML_WARNING_UNDEFINED_PARAMETER_ENTITY, name.toString());
+        return;
+    }
+    if (m_entities.externalParameter.count(name) && !m_entities.parameter.count(name)) {
+        if (!m_features[IGNORE_UNDEFINED_ENTITY]) {
+            pushStream(text, name, true);
+            return;
+        }
+        try {
+            pushStream(text, name, true);
+        } catch (const LxError&) {
+            // An entity that cannot be opened is skipped.
+        }
+        return;
+    }
+    pushText(text, name, true);
+}
+
+void XmlParserImpl::parseEntityDecl() {
+    UChar32 c = read();
+    if (!isXmlWhitespace(c)) reportError(XML_MISSING_WHITESPACE, u"<!ENTITY");
+    if (c != END) m_text.append(c);
+    appendWhitespace();
+    bool parameter = false;
+    c = read();
+    if (c == '%') {
+        parameter = true;
+        m_text.append(c);
+        c = read();
+        if (!isXmlWhitespace(c)) reportError(XML_MISSING_WHITESPACE, u"<!ENTITY %");
+        if (c != END) m_text.append(c);
+        appendWhitespace();
+    } else if (c != END) {
+        unread(c);
+    }
+    const LxName name = readName();
+    if (name.isEmpty()) reportError(XML_ENTITY_NAME_EXPECTED, u"!ENTITY ");
+    m_text.append(name.toString());
+    const UnicodeString head = UnicodeString(u"<!ENTITY ").append(name.toString());
+    c = read();
+    if (!isXmlWhitespace(c)) reportError(XML_MISSING_WHITESPACE, head);
+    if (c != END) m_text.append(c);
+    appendWhitespace();
+    c = read();
+    UnicodeString value;
+    bool external = false;
+    if (isQuote(c)) {
+        unread(c);
+        value = readLiteral(LITERAL_ENTITY, &m_text);
+    } else {
+        if (c != END) unread(c);
+        const UnicodeString keyword = readName().toString();
+        m_text.append(keyword);
+        if (keyword != u"SYSTEM" && keyword != u"PUBLIC") reportError(XML_EXTERNAL_ID_EXPECTED, head);
+        c = requireWhitespace(UnicodeString(head).append(u' ').append(keyword));
+        if (keyword == u"PUBLIC") {
+            if (!isQuote(c)) reportError(XML_PUBID_LITERAL_EXPECTED, UnicodeString(head).append(u" PUBLIC"));
+            if (c != END) unread(c);
+            const UnicodeString publicId = readLiteral(LITERAL_ENTITY, &m_text);
+            c = read();
+            if (!isXmlWhitespace(c))
+                reportError(
+                    XML_MISSING_WHITESPACE,
+                    UnicodeString(head).append(u' ').append(keyword).append(u'"').append(publicId).append(
+                        u'"'));
+            if (c != END) m_text.append(c);
+            appendWhitespace();
+            c = read();
+        }
+        if (!isQuote(c))
+            reportError(XML_SYSTEM_LITERAL_EXPECTED, UnicodeString(head).append(u" SYSTEM|PUBLIC"));
+        if (c != END) unread(c);
+        value = readLiteral(LITERAL_PLAIN, &m_text);
+        external = true;
+    }
+    if (!name.isEmpty()) {
+        EntityTable& internal = parameter ? m_entities.parameter : m_entities.general;
+        EntityTable& outside = parameter ? m_entities.externalParameter : m_entities.externalGeneral;
+        // The first declaration of a name wins.
+        if (!internal.count(name) && !outside.count(name))
+            (external ? outside : internal).emplace(name, value);
+    }
+    if (external && !parameter) {
+        c = read();
+        if (!isXmlWhitespace(c)) {
+            if (c != END) unread(c);
+        } else {
+            m_text.append(c);
+            appendWhitespace();
+            c = read();
+            if (c != END) unread(c);
+            if (c != '>') {
+                const UnicodeString quoted =
+                    UnicodeString(head).append(u" ... \"").append(value).append(u'"');
+                const UnicodeString keyword = readName().toString();
+                if (keyword != u"NDATA") reportError(XML_NDATA_EXPECTED, quoted);
+                m_text.append(keyword);
+                c = read();
+                if (!isXmlWhitespace(c))
+                    reportError(XML_MISSING_WHITESPACE, UnicodeString(quoted).append(u" NDATA"));
+                if (c != END) m_text.append(c);
+                appendWhitespace();
+                m_text.append(readName().toString());
+            }
+        }
+    }
+    appendWhitespace();
+    c = read();
+    if (c != '>') reportError(XML_UNEXPECTED_CHARACTER, c == END ? UnicodeString() : UnicodeString(c));
+    if (c != END) m_text.append(c);
+}
+
+// The external subset
+
+void XmlParserImpl::loadExternalSubset(const UnicodeString& systemId) {
+    const LxUri uri = absoluteUri(LxUri(LxUri(m_baseUri, LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS));
+    const UnicodeString& key = uri.toString();
+    for (const char16_t* location : MATHML2_DTD_LOCATIONS) {
+        if (key.startsWith(location)) {
+            mergeMathMLEntities();
+            return;
+        }
+    }
+    XmlCallbackGuard guard(*this);
+    try {
+        std::shared_ptr<const CachedEntityTables> tables = lookupCachedDtd(key);
+        if (!tables) {
+            LxPtr<XmlParserImpl> subset(new XmlParserImpl());
+            subset->m_externalSubset = true;
+            LxUri input(key, LxUri::URISTR_CSS);
+            auto record = std::make_shared<CachedEntityTables>();
+            try {
+                subset->setInput(input, UnicodeString(), UnicodeString());
+                subset->parseExternalSubset();
+            } catch (const LxError& error) {
+                // An empty subset declares nothing; it is no error.
+                if (error.getErrorCode() != IO_UNEXPECTED_END) throw;
+            }
+            const EntityTables& found = subset->entities();
+            record->general = toTexts(found.general);
+            record->parameter = toTexts(found.parameter);
+            record->externalGeneral = toTexts(found.externalGeneral);
+            record->externalParameter = toTexts(found.externalParameter);
+            tables = storeCachedDtd(key, std::move(record));
+        }
+        auto merge = [this](const CachedEntityTables::Entries& entries, EntityTable& into,
+                            const EntityTable& internal, const EntityTable& outside) {
+            for (const auto& [name, text] : entries) {
+                const LxName id = intern(name);
+                if (!internal.count(id) && !outside.count(id)) into.emplace(id, text);
+            }
+        };
+        merge(tables->general, m_entities.general, m_entities.general, m_entities.externalGeneral);
+        merge(tables->externalGeneral, m_entities.externalGeneral, m_entities.general,
+              m_entities.externalGeneral);
+        merge(tables->parameter, m_entities.parameter, m_entities.parameter, m_entities.externalParameter);
+        merge(tables->externalParameter, m_entities.externalParameter, m_entities.parameter,
+              m_entities.externalParameter);
+    } catch (const LxError&) {
+        if (!m_features[IGNORE_EXTERNAL_DTD_ERROR]) throw;
+    }
+}
+
+void XmlParserImpl::parseExternalSubset() {
+    m_externalSubset = true;
+    m_text.remove();
+    m_textStart = 0;
+    m_textCache.setToBogus();
+    m_entityName = LxName();
+    beginDocument();
+    int includeDepth = 0;
+    for (;;) {
+        m_text.remove();
+        m_textCache.setToBogus();
+        m_entityName = LxName();
+        switch (peekTokenKind()) {
+            case MARKUP_TOKEN: {
+                m_tokenKind = NO_TOKEN;
+                const UChar32 c = read();
+                if (c == '[') {
+                    parseConditionalSection(includeDepth);
+                    break;
+                }
+                if (c != END) unread(c);
+                m_text = u"<!";
+                scanDeclarations(true);
+                break;
+            }
+            case PI_TOKEN: parsePI(); break;
+            case TEXT_TOKEN: {
+                m_tokenKind = NO_TOKEN;
+                m_eventType = TEXT;
+                const UChar32 c = read();
+                if (c == '%') {
+                    readParameterReference(true);
+                } else if (c == ']' && includeDepth > 0) {
+                    // "]]>" closes the innermost included section.
+                    const UChar32 c2 = read();
+                    if (c2 == ']') {
+                        const UChar32 c3 = read();
+                        if (c3 == '>')
+                            --includeDepth;
+                        else if (c3 != END)
+                            unread(c3);
+                    } else if (c2 != END) {
+                        unread(c2);
+                    }
+                }
+                break;
+            }
+            default: finishDocument(); return;
+        }
+    }
+}
+
+void XmlParserImpl::parseConditionalSection(int& includeDepth) {
+    // "<![" read: the keyword, with white space and parameter-entity references around it.
+    auto skipSeparators = [this] {
+        for (;;) {
+            skipWhitespace();
+            const UChar32 c = read();
+            if (c != '%') {
+                if (c != END) unread(c);
+                return;
+            }
+            readParameterReference(true);
+        }
+    };
+    skipSeparators();
+    const UnicodeString keyword = readName().toString();
+    skipSeparators();
+    const UChar32 open = read();
+    if (keyword == u"INCLUDE" && open == '[') {
+        ++includeDepth;
+        return;
+    }
+    // An ignored section ends at its own "]]>": nested sections count, quotes do not.
+    int nesting = 1;
+    UChar32 before = 0, last = 0;
+    for (;;) {
+        const UChar32 c = read();
+        if (c == END) return;
+        if (before == '<' && last == '!' && c == '[') {
+            ++nesting;
+            before = last = 0;
+            continue;
+        }
+        if (before == ']' && last == ']' && c == '>') {
+            if (--nesting == 0) return;
+            before = last = 0;
+            continue;
+        }
+        before = last;
+        last = c;
+    }
+}
+
+}  // namespace VexoCommon

@@ -1,0 +1,982 @@
+// The pull parser's events and markup: the event loop, tags and attributes, character data,
+// CDATA sections, comments, processing instructions, the XML declaration, names, literals and
+// references, and the accessors of the current event.
+#include "xml/parser/XmlParserImpl.h"
+
+#include <PavoCommon/foundation/LxString.h>
+#include <PavoCommon/xml/LxXmlUtil.h>
+
+#include "foundation/ErrorRaise.h"
+#include "xml/parser/XmlCharClass.h"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include <cstdio>
+#include <unordered_set>
+
+namespace VexoCommon {
+
+namespace {
+
+const char16_t XLINK_NAMESPACE[] = u"http://www.w3.org/1999/xlink";
+const char16_t TABULAML_NAMESPACE[] = u"http://vexo.example/names/TabulaML";
+
+// The name cache is dropped when it grows past this many names, so that a document of endless
+// distinct names costs the name table and not a second copy of it.
+constexpr size_t NAME_CACHE_LIMIT = 65536;
+
+// Above this many attributes the duplicate test uses a hash set instead of comparing pairs.
+constexpr int PAIRWISE_ATTRIBUTE_LIMIT = 8;
+
+const char16_t* const EVENT_NAMES[] = {
+    u"START_DOCUMENT",
+    u"END_DOCUMENT",
+    u"START_TAG",
+    u"END_TAG",
+    u"TEXT",
+    u"CDSECT",
+    u"ENTITY_REF",
+    u"IGNORABLE_WHITESPACE",
+    u"PROCESSING_INSTRUCTION",
+    u"COMMENT",
+    u"DOCDECL",
+};
+
+UnicodeString decimal(long long value) {
+    return UnicodeString::fromUTF8(std::to_string(value));
+}
+
+UnicodeString charText(UChar32 c) {
+    UnicodeString text;
+    if (c >= 0 && c <= 0x10FFFF) text.append(c);
+    return text;
+}
+
+UnicodeString topLevelText(UChar32 c) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X (", c < 0 ? 0xFFFFu : unsigned(c));
+    UnicodeString text(buffer, -1, US_INV);
+    return text.append(charText(c)).append(u')');
+}
+
+bool isXmlChar(UChar32 c) {
+    return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+bool allWhitespace(const UnicodeString& text, int from) {
+    for (int i = from; i < text.length(); ++i)
+        if (!isXmlWhitespace(text[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+LxXmlParser::~LxXmlParser() = default;
+void LxXmlParser::setStreamType(const LxUri::ContentInfo*, const UnicodeString&) {}
+void LxXmlParser::setCallbackError(ErrorCallback, void*) {}
+UnicodeString LxXmlParser::getBaseUri() const {
+    return UnicodeString();
+}
+void LxXmlParser::addMathMLEntityMap() {}
+void LxXmlParser::rewind() {}
+void LxXmlParser::setAutoClose(bool) {}
+
+void LxXmlParser::setInput(const UnicodeString& uri, const UnicodeString& encoding,
+                           const UnicodeString& baseUri) {
+    LxUri target(uri, LxUri::URISTR_CSS);
+    setInput(target, encoding, baseUri);
+}
+
+// Construction and reset
+
+XmlParserImpl::XmlParserImpl() {
+    m_textCache.setToBogus();
+    reset();
+}
+
+XmlParserImpl::~XmlParserImpl() {
+    try {
+        closeStream();
+    } catch (...) {
+    }
+}
+
+void XmlParserImpl::reset() {
+    m_tokenKind = NO_TOKEN;
+    m_eventType = START_DOCUMENT;
+    m_doctypeSeen = m_rootSeen = m_halted = false;
+    m_text.remove();
+    m_textStart = 0;
+    m_textCache.setToBogus();
+    m_entityName = LxName();
+    m_charRef = false;
+    m_attributeCount = 0;
+    m_pushback.clear();
+    m_line = m_column = -1;
+    m_systemId.remove();
+    m_baseUri.remove();
+    m_encodingName.remove();
+    m_bomSeen = m_xml11 = false;
+    m_poppedBytes = m_expandedUnits = 0;
+    // A new scope stack: declarations made at document level (a DOCTYPE's) do not outlive it.
+    m_namespaces = new NamespaceManager();
+    resetEntities();
+}
+
+void XmlParserImpl::setFeature(Feature feature, bool value) {
+    if (feature >= 0 && feature < FEATURE_COUNT) m_features[feature] = value;
+}
+
+bool XmlParserImpl::getFeature(Feature feature) {
+    return feature >= 0 && feature < FEATURE_COUNT && m_features[feature];
+}
+
+void XmlParserImpl::setStreamType(const LxUri::ContentInfo* info, const UnicodeString& charset) {
+    if (info) m_contentType = UnicodeString(info->contentType).toLower(icu::Locale::getRoot());
+    m_charset = UnicodeString(charset).toLower(icu::Locale::getRoot());
+}
+
+void XmlParserImpl::setCallbackError(ErrorCallback callback, void* userData) {
+    m_callback = callback;
+    m_callbackData = userData;
+}
+
+// The event loop
+
+void XmlParserImpl::beginDocument() {
+    m_tokenKind = NO_TOKEN;
+    if (m_input) {
+        m_line = 1;
+        m_column = 0;
+        detectEncoding();
+    }
+    if (peekTokenKind() == PI_TOKEN) parsePI();
+    settleInput();
+}
+
+void XmlParserImpl::finishDocument() {
+    if (getDepth() > 0) reportError(XML_MISSING_END_TAG);
+    m_tokenKind = NO_TOKEN;
+    m_eventType = END_DOCUMENT;
+    if (m_autoClose) closeStream();
+}
+
+XmlParserImpl::TokenKind XmlParserImpl::peekTokenKind() {
+    if (m_tokenKind == STOPPED || m_tokenKind >= START_TAG_TOKEN) return m_tokenKind;
+    const UChar32 c = read();
+    TokenKind kind;
+    if (c == '&') {
+        kind = REFERENCE_TOKEN;
+    } else if (c == '<') {
+        const UChar32 c2 = read();
+        if (c2 == '!')
+            kind = MARKUP_TOKEN;
+        else if (c2 == '/')
+            kind = END_TAG_TOKEN;
+        else if (c2 == '?')
+            kind = PI_TOKEN;
+        else {
+            if (c2 != END) unread(c2);
+            kind = START_TAG_TOKEN;
+        }
+    } else if (c == END) {
+        kind = END_OF_INPUT;
+    } else {
+        unread(c);
+        kind = TEXT_TOKEN;
+    }
+    m_tokenKind = kind;
+    return kind;
+}
+
+LxXmlParser::EventType XmlParserImpl::nextToken() {
+    m_text.truncate(m_textStart);
+    m_textCache.setToBogus();
+    m_entityName = LxName();
+    m_charRef = false;
+    switch (m_eventType) {
+        case START_DOCUMENT:
+            beginDocument();
+            if (m_eventType != START_DOCUMENT) return m_eventType;
+            break;
+        case END_DOCUMENT: finishDocument(); return END_DOCUMENT;
+        case START_TAG:
+            if (m_tokenKind == EMPTY_TAG_END) {
+                m_eventType = END_TAG;
+                return END_TAG;
+            }
+            break;
+        case END_TAG: m_namespaces->popScope(); break;
+        default: break;
+    }
+    switch (peekTokenKind()) {
+        case START_TAG_TOKEN: parseStartTag(); break;
+        case END_TAG_TOKEN: parseEndTag(); break;
+        case TEXT_TOKEN: parseText(); break;
+        case REFERENCE_TOKEN: parseReferenceToken(); break;
+        case PI_TOKEN: parsePI(); break;
+        case MARKUP_TOKEN: parseMarkup(); break;
+        default: finishDocument(); break;
+    }
+    return m_eventType;
+}
+
+LxXmlParser::EventType XmlParserImpl::next() {
+    m_text.remove();
+    m_textStart = 0;
+    EventType e = nextToken();
+    for (;;) {
+        bool joinText = false;
+        switch (e) {
+            case TEXT:
+            case CDSECT: joinText = true; break;
+            case ENTITY_REF:
+                if (!m_charRef && !m_entityName.isEmpty()) {
+                    const LxName name = m_entityName;
+                    m_text.truncate(m_textStart);
+                    expandInContent(name);
+                    if (m_text.length() > m_textStart || m_textStart > 0) {
+                        joinText = true;
+                        break;
+                    }
+                    m_textStart = m_text.length();
+                    e = nextToken();
+                    continue;
+                }
+                joinText = true;
+                break;
+            case IGNORABLE_WHITESPACE:
+            case PROCESSING_INSTRUCTION:
+            case COMMENT:
+            case DOCDECL:
+                m_text.truncate(m_textStart);
+                if (m_textStart > 0) {
+                    joinText = true;
+                    break;
+                }
+                m_textStart = m_text.length();
+                e = nextToken();
+                continue;
+            default: return e;
+        }
+        if (!joinText) continue;
+        m_eventType = TEXT;
+        const TokenKind k = peekTokenKind();
+        if (k == TEXT_TOKEN || k == REFERENCE_TOKEN || k == PI_TOKEN || k == MARKUP_TOKEN) {
+            m_textStart = m_text.length();
+            e = nextToken();
+            continue;
+        }
+        m_textStart = 0;
+        m_textCache.setToBogus();
+        return TEXT;
+    }
+}
+
+void XmlParserImpl::expandInContent(LxName name) {
+    // The predefined entities, while they keep their standard texts, are their characters.
+    static const LxNameEnum PREDEFINED[] = {NAME_lt, NAME_gt, NAME_amp, NAME_apos, NAME_quot};
+    static const char16_t PREDEFINED_CHARS[] = u"<>&'\"";
+    for (int i = 0; i < 5; ++i) {
+        if (name == PREDEFINED[i] && (m_predefinedIntact & (1u << i))) {
+            m_text.append(UChar(PREDEFINED_CHARS[i]));
+            return;
+        }
+    }
+    UnicodeString text = lookupEntity(name, false);
+    if (text.isBogus()) {
+        reportError(XML_WARNING_UNDEFINED_ENTITY, name.toString());
+        return;
+    }
+    if (m_entities.externalGeneral.count(name) && !m_entities.general.count(name))
+        pushStream(text, name, false);
+    else
+        pushText(text, name, false);
+}
+
+// Tags
+
+void XmlParserImpl::parseStartTag() {
+    m_tokenKind = NO_TOKEN;
+    m_eventType = START_TAG;
+    if (getDepth() == 0 && m_rootSeen) reportError(XML_MULTIPLE_ROOTS);
+    UChar32 c = read();
+    if (isXmlWhitespace(c)) {
+        reportError(XML_UNEXPECTED_WHITESPACE, u"<");
+        skipWhitespace();
+    } else if (c != END) {
+        unread(c);
+    }
+    LxName prefix, local;
+    if (!readQName(prefix, local)) reportError(XML_INVALID_START_TAG_NAME);
+    m_namespaces->pushScope();
+    m_attributeCount = 0;
+    if (skipWhitespace()) {
+        for (;;) {
+            c = read();
+            if (c == '>' || c == '/' || c == END) {
+                if (c != END) unread(c);
+                break;
+            }
+            unread(c);
+            if (m_attributeCount == int(m_attributes.size())) m_attributes.emplace_back();
+            AttributeRecord& record = m_attributes[m_attributeCount];
+            record.prefix = record.localName = record.namespaceUri = LxName();
+            record.value.remove();
+            if (!readQName(record.prefix, record.localName))
+                reportError(XML_INVALID_ATTRIBUTE_NAME, readLiteral(LITERAL_RECOVERY));
+            skipWhitespace();
+            if (read() != '=') reportError(XML_MISSING_EQUALS);
+            skipWhitespace();
+            record.value = readLiteral(LITERAL_ATTRIBUTE);
+            if (record.prefix == NAME_xmlns) {
+                m_namespaces->declareNamespace(record.localName, intern(record.value));
+                record.namespaceUri = NAME_NS_XMLNS;
+            } else if (record.prefix.isEmpty() && record.localName == NAME_xmlns) {
+                m_namespaces->declareNamespace(LxName(), intern(record.value));
+                record.namespaceUri = NAME_NS_XMLNS;
+            }
+            ++m_attributeCount;
+            if (m_halted || !skipWhitespace()) break;
+        }
+    }
+    c = read();
+    if (c == '/') {
+        const UChar32 c2 = read();
+        if (c2 == '>')
+            m_tokenKind = EMPTY_TAG_END;
+        else if (isXmlWhitespace(c2))
+            reportError(XML_UNEXPECTED_WHITESPACE, u"/");
+        else
+            reportError(XML_UNEXPECTED_CHARACTER, charText(c2));
+    } else if (c != '>') {
+        if (c != END && isNameStartChar(c))
+            reportError(XML_MISSING_ATTRIBUTE_WHITESPACE);
+        else
+            reportError(XML_UNEXPECTED_CHARACTER, charText(c));
+    }
+    if (getDepth() == 1) {
+        const bool svg = local == NAME_svg;
+        if (svg || local == NAME_chart) {
+            if (m_namespaces->lookupNamespace(LxName()).isEmpty())
+                m_namespaces->declareNamespace(LxName(),
+                                               svg ? LxName(NAME_NS_SVG) : intern(TABULAML_NAMESPACE));
+            if (m_namespaces->lookupNamespace(NAME_xlink).isEmpty())
+                m_namespaces->declareNamespace(NAME_xlink, intern(XLINK_NAMESPACE));
+        }
+    }
+    const LxName ns = m_namespaces->lookupNamespace(prefix);
+    if (ns.isEmpty() && !prefix.isEmpty()) reportError(XML_UNDECLARED_PREFIX, prefix.toString());
+    m_namespaces->setElementName(ns, prefix, local);
+    m_rootSeen = true;
+
+    for (int i = 0; i < m_attributeCount; ++i) {
+        AttributeRecord& record = m_attributes[i];
+        if (!record.prefix.isEmpty() && record.namespaceUri.isEmpty()) {
+            record.namespaceUri = m_namespaces->lookupNamespace(record.prefix);
+            if (record.namespaceUri.isEmpty()) {
+                if (m_features[IGNORE_UNDECLARED_PREFIX])
+                    record.namespaceUri = record.prefix;
+                else
+                    reportError(XML_UNDECLARED_PREFIX, record.prefix.toString());
+            }
+        }
+    }
+    auto duplicate = [this](const AttributeRecord& record) {
+        reportError(XML_DUPLICATE_ATTRIBUTE,
+                    LxXmlUtil::makeQNameStr(record.prefix.toString(), record.localName.toString()));
+    };
+    if (m_attributeCount <= PAIRWISE_ATTRIBUTE_LIMIT) {
+        for (int i = 1; i < m_attributeCount; ++i)
+            for (int j = 0; j < i; ++j)
+                if (m_attributes[i].localName == m_attributes[j].localName &&
+                    m_attributes[i].namespaceUri == m_attributes[j].namespaceUri) {
+                    duplicate(m_attributes[i]);
+                    break;
+                }
+    } else {
+        std::unordered_set<long long> seen;
+        for (int i = 0; i < m_attributeCount; ++i) {
+            const AttributeRecord& record = m_attributes[i];
+            const long long key =
+                (long long)(LxNameEnum(record.localName)) << 32 | unsigned(LxNameEnum(record.namespaceUri));
+            if (!seen.insert(key).second) duplicate(record);
+        }
+    }
+}
+
+void XmlParserImpl::parseEndTag() {
+    m_tokenKind = NO_TOKEN;
+    m_eventType = END_TAG;
+    UChar32 c = read();
+    if (isXmlWhitespace(c)) {
+        reportError(XML_UNEXPECTED_WHITESPACE, u"</");
+        skipWhitespace();
+    } else if (c != END) {
+        unread(c);
+    }
+    LxName prefix, local;
+    if (!readQName(prefix, local)) reportError(XML_INVALID_END_TAG_NAME);
+    if (prefix != m_namespaces->getElementPrefix() || local != m_namespaces->getElementLocalName())
+        reportError(XML_END_TAG_MISMATCH, LxXmlUtil::makeQNameStr(prefix.toString(), local.toString()),
+                    LxXmlUtil::makeQNameStr(m_namespaces->getElementPrefix().toString(),
+                                            m_namespaces->getElementLocalName().toString()));
+    skipWhitespace();
+    c = read();
+    if (c != '>') reportError(XML_UNEXPECTED_CHARACTER, charText(c));
+}
+
+// Character data
+
+void XmlParserImpl::parseText() {
+    m_tokenKind = NO_TOKEN;
+    m_eventType = TEXT;
+    const bool topLevel = getDepth() == 0;
+    UChar32 c;
+    for (;;) {
+        if (!topLevel) scanRun(m_text, CC_TEXT);
+        c = read();
+        if (c == '<' || c == '&') {
+            unread(c);
+            break;
+        }
+        if (c == END) break;
+        if (topLevel && !isXmlWhitespace(c)) reportError(XML_TEXT_AT_TOP_LEVEL, topLevelText(c));
+        if (c == ']') {
+            int brackets = 1;
+            while ((c = read()) == ']') ++brackets;
+            for (int i = 0; i < brackets; ++i) m_text.append(u']');
+            if (c == '>' && brackets >= 2) {
+                reportError(XML_UNEXPECTED_CDATA_END);
+                m_text.append(u'>');
+            } else if (c != END) {
+                unread(c);
+            }
+            continue;
+        }
+        if (c <= 0x10FFFF) m_text.append(c);
+    }
+    if (topLevel) {
+        if (allWhitespace(m_text, m_textStart))
+            m_eventType = IGNORABLE_WHITESPACE;
+        else
+            reportError(XML_TEXT_AT_TOP_LEVEL, topLevelText(c));
+    }
+}
+
+void XmlParserImpl::parseCData() {
+    m_eventType = CDSECT;
+    for (;;) {
+        scanRun(m_text, CC_CDATA);
+        UChar32 c = read();
+        if (c == END) {
+            if (!m_halted) reportError(XML_UNTERMINATED_CDATA);
+            return;
+        }
+        if (c == ']') {
+            // "]]>" ends the section, also after more brackets: "]]]>" holds one of them.
+            int brackets = 1;
+            while ((c = read()) == ']') ++brackets;
+            if (c == '>' && brackets >= 2) {
+                for (int i = 0; i < brackets - 2; ++i) m_text.append(u']');
+                return;
+            }
+            for (int i = 0; i < brackets; ++i) m_text.append(u']');
+            if (c != END) unread(c);
+            continue;
+        }
+        m_text.append(c);
+    }
+}
+
+void XmlParserImpl::parseComment() {
+    m_eventType = COMMENT;
+    for (;;) {
+        scanRun(m_text, CC_COMMENT);
+        UChar32 c = read();
+        if (c == END) {
+            if (!m_halted) reportError(XML_UNTERMINATED_COMMENT);
+            return;
+        }
+        if (c != '-') {
+            m_text.append(c);
+            continue;
+        }
+        const UChar32 c2 = read();
+        if (c2 != '-') {
+            m_text.append(u'-');
+            if (c2 != END) unread(c2);
+            continue;
+        }
+        const UChar32 c3 = read();
+        if (c3 == '>') return;
+        reportError(XML_DOUBLE_HYPHEN_IN_COMMENT);
+        m_text.append(u'-');
+    }
+}
+
+void XmlParserImpl::parseMarkup() {
+    m_tokenKind = NO_TOKEN;
+    UChar32 c = read();
+    if (c == '[') {
+        const LxName name = readName();
+        if (name.toString() == u"CDATA") {
+            c = read();
+            if (c == '[') {
+                parseCData();
+                return;
+            }
+            reportError(XML_INVALID_CDATA_SYNTAX);
+        }
+        // Anything else is skipped up to "]>".
+        UChar32 previous = 0;
+        for (;;) {
+            c = read();
+            if (c == END) {
+                if (!m_halted) reportError(XML_UNTERMINATED_CDATA);
+                return;
+            }
+            if (previous == ']' && c == '>') return;
+            previous = c;
+        }
+    }
+    if (c == '-') {
+        c = read();
+        if (c == '-') {
+            parseComment();
+            return;
+        }
+        if (c != END) unread(c);
+        reportError(XML_INVALID_COMMENT_SYNTAX);
+        return;
+    }
+    if (c != END) unread(c);
+    const LxName name = readName();
+    if (name.toString() == u"DOCTYPE")
+        parseDocdecl();
+    else
+        reportError(XML_UNEXPECTED_MARKUP, name.toString());
+}
+
+void XmlParserImpl::parsePI() {
+    m_tokenKind = NO_TOKEN;
+    const LxName target = readName();
+    const UnicodeString& targetText = target.toString();
+    if (targetText == u"xml") {
+        parseXmlDeclaration();
+        return;
+    }
+    m_eventType = PROCESSING_INSTRUCTION;
+    if (targetText.caseCompare(u"xml", -1, U_FOLD_CASE_DEFAULT) == 0)
+        reportError(XML_UPPER_CASE_XML_PI, targetText);
+    m_text.append(targetText);
+    UChar32 c = read();
+    if (!isXmlWhitespace(c)) {
+        if (c == '?') {
+            const UChar32 c2 = read();
+            if (c2 == '>') return;  // a processing instruction without data
+            if (c2 != END) unread(c2);
+        }
+        reportError(XML_MISSING_PI_WHITESPACE, targetText);
+    }
+    if (c == END) {
+        if (!m_halted) reportError(XML_UNTERMINATED_PI);
+        return;
+    }
+    unread(c);
+    for (;;) {
+        scanRun(m_text, CC_PI);
+        c = read();
+        if (c == END) {
+            if (!m_halted) reportError(XML_UNTERMINATED_PI);
+            return;
+        }
+        if (c == '?') {
+            const UChar32 c2 = read();
+            if (c2 == '>') return;
+            if (c2 != END) unread(c2);
+        }
+        m_text.append(c);
+    }
+}
+
+void XmlParserImpl::parseXmlDeclaration() {
+    const bool textDeclaration = m_externalSubset;
+    if (m_eventType != START_DOCUMENT) reportError(XML_UNEXPECTED_XML_DECLARATION);
+    m_tokenKind = NO_TOKEN;
+    if (!skipWhitespace()) reportError(XML_MISSING_WHITESPACE_AFTER, u"<?xml");
+    LxName name = readName();
+    bool ws = true;
+    // A text declaration may leave the version out.
+    if (name == NAME_version || !textDeclaration) {
+        if (name != NAME_version) reportError(XML_MISSING_VERSION);
+        skipWhitespace();
+        if (read() != '=') reportError(XML_MISSING_DECLARATION_EQUALS, u"<?xml version");
+        skipWhitespace();
+        const UnicodeString version = readLiteral(LITERAL_PLAIN);
+        if (version == u"1.0")
+            m_xml11 = false;
+        else if (version == u"1.1")
+            m_xml11 = true;
+        else
+            reportError(XML_UNSUPPORTED_VERSION, version);
+        ws = skipWhitespace();
+        name = readName();
+    }
+    if (!name.isEmpty() && name.toString() == u"encoding") {
+        if (!ws) reportError(XML_MISSING_WHITESPACE_BEFORE, u"encoding=");
+        skipWhitespace();
+        if (read() != '=') reportError(XML_MISSING_DECLARATION_EQUALS, u"encoding");
+        skipWhitespace();
+        applyDeclaredEncoding(readLiteral(LITERAL_PLAIN), textDeclaration);
+        ws = skipWhitespace();
+        name = readName();
+    }
+    if (!name.isEmpty() && name.toString() == u"standalone") {
+        if (!ws) reportError(XML_MISSING_WHITESPACE_BEFORE, u"standalone=");
+        skipWhitespace();
+        if (read() != '=') reportError(XML_MISSING_DECLARATION_EQUALS, u"standalone");
+        skipWhitespace();
+        const UnicodeString standalone = readLiteral(LITERAL_PLAIN);
+        if (standalone != u"yes" && standalone != u"no") reportError(XML_INVALID_STANDALONE);
+        skipWhitespace();
+    }
+    UChar32 c = read();
+    if (c == '?') {
+        c = read();
+        if (c == '>') return;
+    }
+    reportError(XML_UNEXPECTED_CHARACTER, charText(c));
+}
+
+// References
+
+void XmlParserImpl::parseReferenceToken() {
+    m_tokenKind = NO_TOKEN;
+    m_eventType = ENTITY_REF;
+    bool isCharRef = false;
+    m_entityName = parseReference(false, m_text, nullptr, &isCharRef);
+    m_charRef = isCharRef;
+}
+
+LxName XmlParserImpl::parseReference(bool resolve, UnicodeString& out, UnicodeString* text, bool* isCharRef) {
+    UChar32 c = read();
+    if (c == '#') {
+        if (isCharRef) *isCharRef = true;
+        UnicodeString raw;
+        c = read();
+        const bool hex = c == 'x';
+        if (hex) {
+            raw.append(u'x');
+            c = read();
+        }
+        long value = 0;
+        int digits = 0;
+        bool overflow = false;
+        for (;; c = read()) {
+            int digit;
+            if (c >= '0' && c <= '9')
+                digit = int(c - '0');
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = int(c - 'a' + 10);
+            else if (hex && c >= 'A' && c <= 'F')
+                digit = int(c - 'A' + 10);
+            else
+                break;
+            raw.append(c);
+            ++digits;
+            // Once past the last code point the value stays out of range: no overflow.
+            if (!overflow) {
+                value = value * (hex ? 16 : 10) + digit;
+                if (value > 0x10FFFF) overflow = true;
+            }
+        }
+        if (digits == 0 || c != ';') {
+            UnicodeString shown(raw);
+            shown.append(charText(c));
+            // The character that ended the digits is not swallowed: it may be markup.
+            if (c != END && c != ';') unread(c);
+            reportError(isXmlWhitespace(c) ? XML_WHITESPACE_IN_CHAR_REF : XML_INVALID_CHAR_REF, shown);
+            if (digits == 0) return LxName();
+        }
+        const UChar32 ch = overflow ? -1 : UChar32(value);
+        if (!m_features[NO_CHARACTER_CHECK] && !isXmlChar(ch)) {
+            UnicodeString shown(u"&#");
+            reportError(XML_INVALID_CHARACTER, shown.append(raw).append(u';'));
+        }
+        if (!overflow) out.append(ch);
+        return LxName();
+    }
+    if (c != END) unread(c);
+    const LxName name = readName();
+    if (name.isEmpty()) reportError(XML_EMPTY_ENTITY_NAME);
+    c = read();
+    if (c != ';') {
+        UnicodeString shown(u"&");
+        reportError(XML_INVALID_ENTITY_REFERENCE, shown.append(name.toString()).append(charText(c)));
+    }
+    if (resolve && text) *text = lookupEntity(name, false);
+    return name;
+}
+
+// Names, whitespace and literals
+
+LxName XmlParserImpl::intern(const UChar* text, int length) {
+    if (length == 0) return LxName();
+    const UnicodeString key(false, text, length);
+    auto found = m_nameCache.find(key);
+    if (found != m_nameCache.end()) return found->second;
+    UnicodeString copy(text, length);
+    const LxName name(copy);
+    if (m_nameCache.size() >= NAME_CACHE_LIMIT) m_nameCache.clear();
+    m_nameCache.emplace(std::move(copy), name);
+    return name;
+}
+
+LxName XmlParserImpl::readName() {
+    m_scratch.remove();
+    UChar32 c = read();
+    if (c == END || !isNameStartChar(c)) {
+        if (c != END) unread(c);
+        return LxName();
+    }
+    m_scratch.append(c);
+    for (;;) {
+        // Runs of ASCII name characters are taken from the input's units directly.
+        if (m_pushback.empty() && m_input) {
+            XmlInput* in = m_input.get();
+            const UChar* units = in->units();
+            int p = in->pos;
+            while (p < in->end && units[p] < 0x80 && (XML_CHAR_CLASS[units[p]] & CC_NAME)) ++p;
+            if (p > in->pos) {
+                m_scratch.append(units + in->pos, p - in->pos);
+                if (!in->isText()) m_column += p - in->pos;
+                in->pos = p;
+            }
+        }
+        c = read();
+        if (c == END || !isNameChar(c)) {
+            if (c != END) unread(c);
+            break;
+        }
+        m_scratch.append(c);
+    }
+    return intern(m_scratch);
+}
+
+bool XmlParserImpl::readQName(LxName& prefix, LxName& local) {
+    prefix = local = LxName();
+    const LxName first = readName();
+    if (first.isEmpty()) return false;
+    const UChar32 c = read();
+    if (c == ':') {
+        prefix = first;
+        local = readName();
+        return !local.isEmpty();
+    }
+    if (c != END) unread(c);
+    local = first;
+    return true;
+}
+
+bool XmlParserImpl::skipWhitespace() {
+    bool skipped = false;
+    for (;;) {
+        const UChar32 c = read();
+        if (!isXmlWhitespace(c)) {
+            if (c != END) unread(c);
+            return skipped;
+        }
+        skipped = true;
+    }
+}
+
+UnicodeString XmlParserImpl::readLiteral(LiteralMode mode, UnicodeString* raw) {
+    UChar32 q = read();
+    UChar32 terminator = q;
+    if (q != '"' && q != '\'') {
+        if (q != END) unread(q);
+        terminator = ' ';
+        if (mode != LITERAL_RECOVERY) reportError(XML_MISSING_QUOTE);
+    } else if (raw) {
+        raw->append(q);
+    }
+    UnicodeString value;
+    // Only a terminator of the literal's own input ends it: a quote in an entity's text does not.
+    const size_t ownLevel = m_inputStack.size();
+    bool endFirst = false;
+    for (;;) {
+        if (mode == LITERAL_ATTRIBUTE && terminator != ' ') scanRun(value, CC_ATTRIBUTE);
+        const UChar32 c = read();
+        if (c == END) {
+            if (mode == LITERAL_RECOVERY)
+                endFirst = true;
+            else if (!m_halted)
+                reportError(XML_UNTERMINATED_LITERAL, charText(q));
+            break;
+        }
+        const bool own = m_inputStack.size() <= ownLevel;
+        if (c == terminator && own) {
+            // The blank that ends an unquoted literal separates what follows.
+            if (terminator == ' ')
+                unread(c);
+            else if (raw)
+                raw->append(c);
+            break;
+        }
+        if (c == '&' && (mode == LITERAL_ATTRIBUTE || mode == LITERAL_ENTITY)) {
+            if (mode == LITERAL_ENTITY) {
+                // Character references are expanded now; entity references when the entity is used.
+                const UChar32 next = read();
+                if (next != END) unread(next);
+                if (next == '#') {
+                    const int before = value.length();
+                    parseReference(false, value, nullptr, nullptr);
+                    if (raw && own && value.length() > before)
+                        raw->append(u"&#").append(decimal(value.char32At(before))).append(u';');
+                    continue;
+                }
+                const LxName name = parseReference(false, value, nullptr, nullptr);
+                UnicodeString reference(u"&");
+                reference.append(name.toString()).append(u';');
+                value.append(reference);
+                if (raw && own) raw->append(reference);
+                continue;
+            }
+            UnicodeString text;
+            const LxName name = parseReference(true, value, &text, nullptr);
+            if (name.isEmpty()) continue;
+            if (m_entities.externalGeneral.count(name) && !m_entities.general.count(name)) {
+                // An attribute value cannot hold an external entity: it expands to nothing.
+                reportError(XML_UNDEFINED_ENTITY, name.toString());
+                continue;
+            }
+            if (text.isBogus()) {
+                reportError(XML_WARNING_UNDEFINED_ENTITY, name.toString());
+                continue;
+            }
+            pushText(text, name, false);
+            continue;
+        }
+        if (raw && own) raw->append(c);
+        if (c == '<' && mode == LITERAL_ATTRIBUTE) reportError(XML_LESS_THAN_IN_ATTRIBUTE);
+        if ((c == 0x09 || c == 0x0A || c == 0x0D) && mode != LITERAL_ENTITY)
+            value.append(u' ');
+        else
+            value.append(c);
+    }
+    if (mode == LITERAL_RECOVERY && terminator != ' ') {
+        UnicodeString quoted;
+        quoted.append(q).append(value);
+        if (!endFirst) quoted.append(q);
+        return quoted;
+    }
+    return value;
+}
+
+// Accessors
+
+int XmlParserImpl::getNamespaceCount(int depth) const {
+    const NamespaceMap* map = m_namespaces->getMap(depth);
+    return map ? map->size() : 0;
+}
+
+LxName XmlParserImpl::getNamespace() const {
+    if (m_eventType != START_TAG && m_eventType != END_TAG) return LxName();
+    return m_namespaces->getElementNamespace();
+}
+
+LxName XmlParserImpl::getPrefix() const {
+    if (m_eventType != START_TAG && m_eventType != END_TAG) return LxName();
+    return m_namespaces->getElementPrefix();
+}
+
+LxName XmlParserImpl::getName() const {
+    if (m_eventType == START_TAG || m_eventType == END_TAG) return m_namespaces->getElementLocalName();
+    if (m_eventType != ENTITY_REF) return LxName();
+    if (!m_entityName.isEmpty()) return m_entityName;
+    UChar32 c = 0xFFFF;
+    if (m_textStart >= 0 && m_textStart < m_text.length()) c = m_text.char32At(m_textStart);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "#x%X", unsigned(c));
+    return LxName(UnicodeString(buffer, -1, US_INV));
+}
+
+UnicodeString XmlParserImpl::getText() {
+    if (!m_textCache.isBogus()) return m_textCache;
+    if (m_eventType == ENTITY_REF && !m_entityName.isEmpty()) {
+        m_textCache = lookupEntity(m_entityName, false);
+    } else {
+        const int from = std::max(0, std::min(m_textStart, m_text.length()));
+        m_textCache = UnicodeString(m_text, from);
+    }
+    return m_textCache;
+}
+
+bool XmlParserImpl::isWhitespace() const {
+    if (m_eventType == IGNORABLE_WHITESPACE) return true;
+    if (m_eventType != TEXT && m_eventType != CDSECT)
+        throwLibError(LIB_CANNOT_SET_VALUE, SOURCE_PARSER_IS_WHITESPACE);
+    return allWhitespace(m_text, std::max(0, m_textStart));
+}
+
+bool XmlParserImpl::isEmptyElementTag() const {
+    if (m_eventType != START_TAG) throwLibError(LIB_CANNOT_SET_VALUE, SOURCE_PARSER_IS_EMPTY_ELEMENT_TAG);
+    return m_tokenKind == EMPTY_TAG_END;
+}
+
+int XmlParserImpl::getAttributeCount() const {
+    return m_eventType == START_TAG ? m_attributeCount : -1;
+}
+
+LxName XmlParserImpl::getAttributeNamespace(int index) const {
+    if (index < 0 || index >= getAttributeCount())
+        throwLibError(LIB_OUT_OF_RANGE, SOURCE_PARSER_GET_ATTRIBUTE_NAMESPACE);
+    return m_attributes[index].namespaceUri;
+}
+
+LxName XmlParserImpl::getAttributeName(int index) const {
+    if (index < 0 || index >= getAttributeCount())
+        throwLibError(LIB_OUT_OF_RANGE, SOURCE_PARSER_GET_ATTRIBUTE_NAME);
+    return m_attributes[index].localName;
+}
+
+LxName XmlParserImpl::getAttributePrefix(int index) const {
+    if (index < 0 || index >= getAttributeCount())
+        throwLibError(LIB_OUT_OF_RANGE, SOURCE_PARSER_GET_ATTRIBUTE_PREFIX);
+    return m_attributes[index].prefix;
+}
+
+UnicodeString XmlParserImpl::getAttributeValue(int index) const {
+    if (index < 0 || index >= getAttributeCount())
+        throwLibError(LIB_OUT_OF_RANGE, SOURCE_PARSER_GET_ATTRIBUTE_VALUE);
+    return m_attributes[index].value;
+}
+
+UnicodeString XmlParserImpl::getAttributeValue(LxName namespaceUri, LxName name) const {
+    if (m_eventType != START_TAG) throwLibError(LIB_OUT_OF_RANGE, SOURCE_PARSER_GET_ATTRIBUTE_VALUE);
+    for (int i = 0; i < m_attributeCount; ++i) {
+        const AttributeRecord& record = m_attributes[i];
+        if (record.localName == name && m_namespaces->lookupNamespace(record.prefix) == namespaceUri)
+            return record.value;
+    }
+    return LxBogusString::BOGUS_VALUE;
+}
+
+UnicodeString XmlParserImpl::getPositionDescription() const {
+    if (m_features[NO_POSITION_DESCRIPTION]) return UnicodeString();
+    UnicodeString text;
+    if (m_eventType >= 0 && m_eventType <= DOCDECL) text.append(UnicodeString(EVENT_NAMES[m_eventType]));
+    if (!m_systemId.isEmpty())
+        text.append(u", '").append(m_systemId).append(u"'");
+    else if (!m_baseUri.isEmpty())
+        text.append(u", '").append(m_baseUri).append(u"'");
+    if (m_line != -1) text.append(u", Line ").append(decimal(m_line));
+    if (m_column != -1) text.append(u", Col ").append(decimal(m_column));
+    return text.append(u'.');
+}
+
+}  // namespace VexoCommon

@@ -1,0 +1,508 @@
+// The parser's character source: opening inputs, encoding detection, reading with line-end
+// normalisation, counting and character checks, push-back, and the stack of nested inputs.
+#include "xml/parser/XmlParserImpl.h"
+
+#include <PavoCommon/foundation/LxString.h>
+#include <PavoCommon/streams/LxKCVStream.h>
+
+#include "foundation/ErrorRaise.h"
+#include "xml/parser/XmlCharClass.h"
+
+#include <unicode/locid.h>
+#include <unicode/utf16.h>
+
+#include <cstdio>
+
+namespace VexoCommon {
+
+namespace {
+
+bool isUnicodeFamily(XmlEncodingKind kind) {
+    return kind >= ENCODING_UTF16 && kind <= ENCODING_UTF32BE;
+}
+
+struct EncodingAlias {
+    LxNameEnum name;
+    XmlEncodingKind kind;
+};
+
+// The encodings that the parser decodes itself, by their built-in names.
+constexpr EncodingAlias DECODED_ENCODINGS[] = {
+    {NAME_ANSI_X3_4, ENCODING_ASCII},
+    {NAME_ANSI_X3_4_1968, ENCODING_ASCII},
+    {NAME_ANSI_X3_4_1986, ENCODING_ASCII},
+    {NAME_ASCII, ENCODING_ASCII},
+    {NAME_ISO646_US, ENCODING_ASCII},
+    {NAME_ISO_646_IRV, ENCODING_ASCII},
+    {NAME_ISO_646_IRV_1991, ENCODING_ASCII},
+    {NAME_US_ASCII, ENCODING_ASCII},
+    {NAME_ISO_8859_1, ENCODING_LATIN1},
+    {NAME_ISO__8859_1, ENCODING_LATIN1},
+    {NAME_ISO_8859_1_1987, ENCODING_LATIN1},
+    {NAME_LATIN1, ENCODING_LATIN1},
+    {NAME_UTF_8, ENCODING_UTF8},
+    {NAME_UTF_16LE, ENCODING_UTF16LE},
+    {NAME_UTF_16BE, ENCODING_UTF16BE},
+    {NAME_UTF_32LE, ENCODING_UTF32LE},
+    {NAME_UTF_32BE, ENCODING_UTF32BE},
+    {NAME_UTF_16, ENCODING_UTF16},
+    {NAME_UCS_2, ENCODING_UTF16},
+    {NAME_ISO_10646_UCS_2, ENCODING_UTF16},
+    {NAME_UNICODE, ENCODING_UTF16},
+    {NAME_UTF_32, ENCODING_UTF32},
+    {NAME_UCS_4, ENCODING_UTF32},
+    {NAME_ISO_10646_UCS_4, ENCODING_UTF32},
+};
+
+// The kind that an encoding name gives, or -1 for a name that needs the conversion stream.
+int kindOfName(const UnicodeString& name) {
+    UnicodeString key(name);
+    key.trim().toUpper(icu::Locale::getRoot());
+    const LxNameEnum id = LxNameTable::getBuiltinNameEnum(key);
+    for (const EncodingAlias& alias : DECODED_ENCODINGS)
+        if (alias.name == id) return alias.kind;
+    return -1;
+}
+
+UnicodeString codePointText(UChar32 c) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", unsigned(c));
+    return UnicodeString(buffer, -1, US_INV);
+}
+
+}  // namespace
+
+// Reading
+
+UChar32 XmlParserImpl::readSlow() {
+    for (;;) {
+        if (m_halted) return END;
+        XmlInput* in = m_input.get();
+        if (!in) return END;
+        if (in->pos >= in->end && !in->refill()) {
+            if (in->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
+            if (m_inputStack.empty()) return END;
+            popInput();
+            if (!m_pushback.empty()) {
+                const UChar32 c = m_pushback.back();
+                m_pushback.pop_back();
+                return c;
+            }
+            continue;
+        }
+        const UChar* units = in->units();
+        UChar32 c = units[in->pos++];
+        if (U16_IS_LEAD(c) && in->pos < in->end && U16_IS_TRAIL(units[in->pos]))
+            c = U16_GET_SUPPLEMENTARY(c, units[in->pos++]);
+        if (in->isText()) return c;  // replacement text was read and checked where it was declared
+        if (c == 0x0D) {
+            // CR LF and CR NEL are one line end; the character after a lone CR stays unread.
+            if (in->pos >= in->end) {
+                in->refill();
+                if (in->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
+            }
+            if (in->pos < in->end) {
+                const UChar next = in->units()[in->pos];
+                if (next == 0x0A || next == 0x85) ++in->pos;
+            }
+            ++m_line;
+            m_column = 0;
+            return 0x0A;
+        }
+        if (c == 0x0A || (m_xml11 && (c == 0x85 || c == 0x2028))) {
+            ++m_line;
+            m_column = 0;
+            return 0x0A;
+        }
+        if (!m_features[NO_CHARACTER_CHECK] && c != 0x09 &&
+            (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF))
+            reportError(XML_INVALID_CHARACTER, codePointText(c));
+        ++m_column;
+        return c;
+    }
+}
+
+void XmlParserImpl::unreadString(const UnicodeString& text) {
+    for (int i = text.length(); i > 0;) {
+        UChar32 c;
+        U16_PREV(text.getBuffer(), 0, i, c);
+        m_pushback.push_back(c);
+    }
+}
+
+void XmlParserImpl::scanRun(UnicodeString& out, unsigned char mask) {
+    if (!m_pushback.empty() || !m_input) return;
+    for (;;) {
+        XmlInput* in = m_input.get();
+        const UChar* units = in->units();
+        const int start = in->pos;
+        int p = start;
+        const int end = in->end;
+        while (p < end) {
+            const UChar u = units[p];
+            if (u < 0x80 ? !(XML_CHAR_CLASS[u] & mask) : !isPlainNonAscii(u)) break;
+            ++p;
+        }
+        if (p > start) {
+            out.append(units + start, p - start);
+            if (!in->isText()) m_column += p - start;
+            in->pos = p;
+        }
+        // A run that reaches the end of the units goes on after the next refill.
+        if (p < end || in->isText() || m_halted || !in->refill()) {
+            if (in->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
+            return;
+        }
+    }
+}
+
+// Opening and closing inputs
+
+void XmlParserImpl::startInput(std::istream* stream, std::vector<std::unique_ptr<std::istream>> owned) {
+    m_input = std::make_unique<XmlInput>(stream, std::move(owned));
+}
+
+void XmlParserImpl::setInput(LxUri& uri, const UnicodeString& encoding, const UnicodeString& baseUri) {
+    closeStream();
+    reset();
+    LxUri::ContentInfo info;
+    std::istream* stream = uri.getStream(&info, nullptr, true);
+    if (!stream) throwIOError(IO_CANNOT_OPEN_FILE, SOURCE_PARSER_SET_INPUT, uri.toString());
+    m_ownedMainStream.reset(stream);
+    m_mainStream = stream;
+    m_systemId = uri.toString();
+    m_baseUri = baseUri.isEmpty() ? uri.getBaseString() : baseUri;
+    startInput(stream, {});
+    setInputEncoding(encoding);
+    checkStream();
+}
+
+void XmlParserImpl::setInput(std::istream& stream, const UnicodeString& encoding,
+                             const UnicodeString& baseUri) {
+    closeStream();
+    reset();
+    m_baseUri = baseUri;
+    m_mainStream = &stream;
+    startInput(&stream, {});
+    setInputEncoding(encoding);
+    checkStream();
+}
+
+void XmlParserImpl::closeStream() {
+    while (!m_inputStack.empty()) popInput();
+    m_input.reset();
+    m_ownedMainStream.reset();
+    m_mainStream = nullptr;
+}
+
+void XmlParserImpl::rewind() {
+    std::istream* stream = m_mainStream;
+    std::unique_ptr<std::istream> owned = std::move(m_ownedMainStream);
+    const UnicodeString encodingName = m_encodingName;
+    const UnicodeString baseUri = m_baseUri;
+    const UnicodeString systemId = m_systemId;
+    const XmlEncodingKind kind = m_input ? m_input->encoding() : ENCODING_NONE;
+    m_mainStream = nullptr;
+    try {
+        closeStream();
+    } catch (const LxError&) {
+    }
+    if (!stream) return;
+    stream->clear(stream->rdbuf() ? std::ios::goodbit : std::ios::badbit);
+    if (stream->good()) stream->rdbuf()->pubseekpos(0, std::ios::in);
+    reset();
+    m_mainStream = stream;
+    m_ownedMainStream = std::move(owned);
+    m_baseUri = baseUri;
+    m_systemId = systemId;
+    startInput(stream, {});
+    m_input->setEncoding(kind);
+    checkStream();
+    setInputEncoding(encodingName);
+}
+
+void XmlParserImpl::checkStream() {
+    if (!m_input) throwLibError(LIB_CANNOT_SET_VALUE, SOURCE_PARSER_CHECK_STREAM);
+    const int b = m_input->takeByte();
+    if (b < 0) {
+        if (m_input->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
+        throwIOError(IO_UNEXPECTED_END, SOURCE_PARSER_CHECK_STREAM);
+    }
+    m_input->putBackByte(b);
+}
+
+// Encodings
+
+void XmlParserImpl::setDetectedEncoding(XmlEncodingKind kind, bool bom) {
+    static const char16_t* const NAMES[][2] = {
+        {nullptr, nullptr},       {u"UTF-8", u"UTF-8"}, {nullptr, nullptr},       {u"UTF-16LE", u"UTF-16"},
+        {u"UTF-16BE", u"UTF-16"}, {nullptr, nullptr},   {u"UTF-32LE", u"UTF-32"}, {u"UTF-32BE", u"UTF-32"},
+    };
+    if (kind < 0 || kind > ENCODING_UTF32BE || !NAMES[kind][0] || !m_input) return;
+    m_input->setEncoding(kind);
+    m_bomSeen = bom;
+    m_encodingName = UnicodeString(NAMES[kind][bom ? 1 : 0]);
+}
+
+void XmlParserImpl::detectEncoding() {
+    XmlInput& in = *m_input;
+    const int b0 = in.takeByte();
+    if (b0 < 0) {
+        if (in.bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
+        return;
+    }
+    if (b0 == 0xEF || b0 == 0xFE || b0 == 0xFF) {
+        const int b1 = in.takeByte();
+        if (b0 == 0xFF && b1 == 0xFE) {
+            const int b2 = in.takeByte();
+            const int b3 = b2 < 0 ? -1 : in.takeByte();
+            if (b2 == 0 && b3 == 0) {
+                setDetectedEncoding(ENCODING_UTF32LE, true);
+                return;
+            }
+            // Not UTF-32: the two bytes are the first character.
+            if (b3 >= 0) in.putBackByte(b3);
+            if (b2 >= 0) in.putBackByte(b2);
+            setDetectedEncoding(ENCODING_UTF16LE, true);
+            return;
+        }
+        if (b0 == 0xFE && b1 == 0xFF) {
+            setDetectedEncoding(ENCODING_UTF16BE, true);
+            return;
+        }
+        if (b0 == 0xEF && b1 == 0xBB) {
+            if (in.takeByte() == 0xBF) {
+                setDetectedEncoding(ENCODING_UTF8, true);
+                return;
+            }
+        }
+        reportError(XML_INVALID_INPUT);
+        return;
+    }
+    if (b0 == 0x00) {
+        const int b1 = in.takeByte();
+        if (b1 != 0) {
+            if (b1 >= 0) in.putBackByte(b1);
+            in.putBackByte(b0);
+            setDetectedEncoding(ENCODING_UTF16BE, false);
+            return;
+        }
+        const int b2 = in.takeByte();
+        const int b3 = b2 < 0 ? -1 : in.takeByte();
+        if (b2 == 0xFE && b3 == 0xFF) {
+            setDetectedEncoding(ENCODING_UTF32BE, true);
+            return;
+        }
+        if (b3 >= 0) in.putBackByte(b3);
+        if (b2 >= 0) in.putBackByte(b2);
+        in.putBackByte(0);
+        in.putBackByte(0);
+        setDetectedEncoding(ENCODING_UTF32BE, false);
+        return;
+    }
+    const XmlEncodingKind kind = in.encoding();
+    if (b0 == '<' && (kind == ENCODING_NONE || kind == ENCODING_UTF16 || kind == ENCODING_UTF32)) {
+        const int b1 = in.takeByte();
+        XmlEncodingKind detected = ENCODING_UTF8;
+        std::vector<int> taken{b1};
+        if (b1 == 0) {
+            const int b2 = in.takeByte();
+            taken.push_back(b2);
+            detected = ENCODING_UTF16LE;
+            if (b2 == 0) {
+                const int b3 = in.takeByte();
+                taken.push_back(b3);
+                if (b3 == 0) detected = ENCODING_UTF32LE;
+            }
+        }
+        for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+            if (*it >= 0) in.putBackByte(*it);
+        in.putBackByte(b0);
+        setDetectedEncoding(detected, false);
+        return;
+    }
+    in.putBackByte(b0);
+}
+
+void XmlParserImpl::setInputEncoding(const UnicodeString& name) {
+    m_encodingName = name;
+    if (name.isEmpty() || !m_input || m_input->isConverted()) return;
+    const int kind = kindOfName(name);
+    if (kind >= 0) {
+        const XmlEncodingKind current = m_input->encoding();
+        if (kind == ENCODING_UTF16 && (current == ENCODING_UTF16LE || current == ENCODING_UTF16BE)) return;
+        if (kind == ENCODING_UTF32 && (current == ENCODING_UTF32LE || current == ENCODING_UTF32BE)) return;
+        m_input->setEncoding(XmlEncodingKind(kind));
+        return;
+    }
+    if (m_features[STRICT_ENCODING]) reportError(XML_UNSUPPORTED_ENCODING, name);
+    LxCStr bytes(name);
+    const std::string& narrow = bytes.getBytes(nullptr);
+    bool open = false;
+    m_input->convertThrough([&](std::istream* source) {
+        auto* converter = new LxKCVStream(source, narrow.c_str());
+        open = converter->is_open();
+        return converter;
+    });
+    if (open) {
+        m_input->setEncoding(ENCODING_UTF16LE);
+        return;
+    }
+    if (m_features[IGNORE_UNSUPPORTED_ENCODING]) {
+        m_input->dropConversion();
+        return;
+    }
+    reportError(XML_UNSUPPORTED_ENCODING, name);
+}
+
+void XmlParserImpl::applyDeclaredEncoding(const UnicodeString& name, bool textDeclaration) {
+    if (!m_input) return;
+    if (m_input->isConverted()) {
+        m_encodingName = name;
+        return;
+    }
+    const XmlEncodingKind old = m_input->encoding();
+    const int declared = kindOfName(name);
+    // A byte order that is known already wins over any declaration: the declaration itself was
+    // decoded by it. A byte-order mark that the declaration contradicts is reported.
+    if (isUnicodeFamily(old)) {
+        if (!textDeclaration && m_bomSeen) {
+            const bool sameFamily =
+                declared == old ||
+                (declared == ENCODING_UTF16 && (old == ENCODING_UTF16LE || old == ENCODING_UTF16BE)) ||
+                (declared == ENCODING_UTF32 && (old == ENCODING_UTF32LE || old == ENCODING_UTF32BE));
+            if (!sameFamily) reportError(XML_ENCODING_CONFLICT, name);
+        }
+        return;
+    }
+    // Read as 8-bit text, the declaration cannot name a UTF-16 or UTF-32 form truthfully.
+    if (declared >= 0 && isUnicodeFamily(XmlEncodingKind(declared))) return;
+    setInputEncoding(name);
+}
+
+// Nested inputs
+
+long long XmlParserImpl::totalBytesRead() const {
+    long long total = m_poppedBytes + (m_input ? m_input->bytesRead() : 0);
+    for (const SavedInput& saved : m_inputStack) total += saved.input->bytesRead();
+    return total;
+}
+
+bool XmlParserImpl::checkExpansion(LxName entity, bool parameter, long long units) {
+    if (!entity.isEmpty()) {
+        auto expanding = [&](const XmlInput* in) {
+            return in && in->entityName() == entity && in->isParameterEntity() == parameter;
+        };
+        bool recursive = expanding(m_input.get());
+        for (const SavedInput& saved : m_inputStack) recursive = recursive || expanding(saved.input.get());
+        if (recursive) {
+            UnicodeString reference(parameter ? u"%" : u"&");
+            reference.append(entity.toString()).append(u';');
+            halt();
+            reportError(XML_RECURSIVE_ENTITY, reference);
+            return false;
+        }
+    }
+    m_expandedUnits += units;
+    if (m_expandedUnits > EXPANSION_FREE_UNITS && m_expandedUnits > EXPANSION_RATIO * totalBytesRead()) {
+        halt();
+        reportError(XML_EXPANSION_LIMIT);
+        return false;
+    }
+    return true;
+}
+
+bool XmlParserImpl::pushText(const UnicodeString& text, LxName entity, bool parameter) {
+    if (!checkExpansion(entity, parameter, text.length())) return false;
+    if (text.isEmpty()) return true;
+    auto input = std::make_unique<XmlInput>(text, entity, parameter);
+    m_inputStack.push_back({std::move(m_input), m_line, m_column, m_systemId, m_baseUri, m_encodingName,
+                            std::move(m_pushback), m_bomSeen});
+    m_pushback.clear();
+    m_input = std::move(input);
+    return true;
+}
+
+bool XmlParserImpl::pushStream(const UnicodeString& systemId, LxName entity, bool parameter) {
+    if (!checkExpansion(entity, parameter, 0)) return false;
+    LxUri uri(LxUri(m_baseUri, LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS);
+    std::istream* stream = uri.getStream(nullptr, nullptr, false);
+    if (!stream) {
+        if (uri.isFile()) throwIOError(IO_CANNOT_OPEN_FILE, SOURCE_PARSER_PUSH_STREAM, uri.toString());
+        return false;  // a remote entity that cannot be fetched is skipped
+    }
+    std::vector<std::unique_ptr<std::istream>> owned;
+    owned.emplace_back(stream);
+    m_inputStack.push_back({std::move(m_input), m_line, m_column, m_systemId, m_baseUri, m_encodingName,
+                            std::move(m_pushback), m_bomSeen});
+    m_pushback.clear();
+    startInput(stream, std::move(owned));
+    m_input->setEntity(entity, parameter);
+    m_systemId = uri.getLocalPath();
+    // The entity's own references resolve against its own folder, however it was named.
+    m_baseUri = uri.getBaseString();
+    m_line = 1;
+    m_column = 0;
+    m_encodingName.remove();
+    m_bomSeen = false;
+    detectEncoding();
+    readTextDeclaration();
+    settleInput();
+    return true;
+}
+
+void XmlParserImpl::popInput() {
+    if (m_inputStack.empty()) return;
+    if (m_input && !m_input->isText()) m_poppedBytes += m_input->bytesRead();
+    SavedInput& saved = m_inputStack.back();
+    m_input = std::move(saved.input);
+    m_line = saved.line;
+    m_column = saved.column;
+    m_systemId = std::move(saved.systemId);
+    m_baseUri = std::move(saved.baseUri);
+    m_encodingName = std::move(saved.encodingName);
+    m_pushback = std::move(saved.pushback);
+    m_bomSeen = saved.bomSeen;
+    m_inputStack.pop_back();
+}
+
+void XmlParserImpl::readTextDeclaration() {
+    UnicodeString look;
+    UChar32 c = END;
+    while (look.length() < 6) {
+        c = read();
+        if (c == END || isXmlWhitespace(c)) break;
+        look.append(c);
+    }
+    if (look != u"<?xml" || !isXmlWhitespace(c)) {
+        // Not a text declaration: the entity's content is read unchanged, from its first character.
+        if (isXmlWhitespace(c)) unread(c);
+        unreadString(look);
+        return;
+    }
+    skipWhitespace();
+    LxName name = readName();
+    if (name == NAME_version) {
+        skipWhitespace();
+        if (read() != '=') reportError(XML_MISSING_DECLARATION_EQUALS, u"<?xml version");
+        skipWhitespace();
+        readLiteral(LITERAL_PLAIN);
+        skipWhitespace();
+        name = readName();
+    }
+    if (!name.isEmpty() && name.toString() == u"encoding") {
+        skipWhitespace();
+        if (read() != '=') reportError(XML_MISSING_DECLARATION_EQUALS, u"encoding");
+        skipWhitespace();
+        applyDeclaredEncoding(readLiteral(LITERAL_PLAIN), true);
+    }
+    skipWhitespace();
+    c = read();
+    if (c != '?' || (c = read()) != '>') {
+        UnicodeString character;
+        if (c != END) character.append(c);
+        reportError(XML_UNEXPECTED_CHARACTER, character);
+    }
+}
+
+}  // namespace VexoCommon

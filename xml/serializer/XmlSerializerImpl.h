@@ -1,0 +1,133 @@
+// XmlSerializerImpl, the library's writer of XML.
+#pragma once
+
+#include <PavoCommon/xml/LxXmlSerializer.h>
+
+#include "xml/namespaces/NamespaceManager.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct UConverter;
+
+namespace VexoCommon {
+
+/// Writes XML in UTF-8, US-ASCII (other characters as references) or Shift_JIS. Bytes collect in
+/// a buffer of its own and go to the stream in blocks, at flush() and when the output closes; a
+/// stream that fails is reported by the next call that checks it, and at the latest by
+/// endDocument().
+class XmlSerializerImpl : public LxXmlSerializer {
+    LX_DECLARE_TYPE(LxXmlSerializer, 0x5695E1FB, u"XmlSerializerImpl")
+
+public:
+    XmlSerializerImpl();
+    ~XmlSerializerImpl() override;
+
+    void setOutput(const UnicodeString& fileName, const UnicodeString& encoding) override;
+    void setOutput(std::ostream& out, const UnicodeString& encoding) override;
+    void startDocument(const UnicodeString& encoding, const UnicodeString& standalone) override;
+    void endDocument() override;
+    void setPrefix(LxName prefix, LxName namespaceUri) override;
+    LxName getPrefix(LxName namespaceUri, bool generatePrefix) override;
+    int getDepth() override;
+    LxName getNamespace() override;
+    LxName getName() override;
+    LxXmlSerializer* startTag(LxName namespaceUri, LxName prefix, LxName name) override;
+    LxXmlSerializer* startTag(LxName namespaceUri, LxName name) override;
+    LxXmlSerializer* attribute(LxName namespaceUri, LxName prefix, LxName name,
+                               const UnicodeString& value) override;
+    LxXmlSerializer* attribute(LxName namespaceUri, LxName name, const UnicodeString& value) override;
+    LxXmlSerializer* endTag(LxName namespaceUri, LxName name) override;
+    LxXmlSerializer* text(const UChar* buffer, int start, int length) override;
+    LxXmlSerializer* text(const UnicodeString& text) override;
+    void cdsect(const UnicodeString& text) override;
+    void entityRef(const UnicodeString& name) override;
+    void processingInstruction(const UnicodeString& text) override;
+    void comment(const UnicodeString& text) override;
+    void docdecl(const UnicodeString& text) override;
+    void ignorableWhitespace(const UnicodeString& text) override;
+    void flush() override;
+    void setGenerator(const UnicodeString& text) override;
+
+    /// The generator text of a new serializer.
+    static const char16_t DEFAULT_GENERATOR[];
+
+private:
+    /// Positions in the call sequence.
+    enum State {
+        STATE_NO_OUTPUT = 0,
+        STATE_OUTPUT_SET = 1,
+        STATE_DECLARED = 2,
+        STATE_ENDED = 3,
+        STATE_CLOSED = 4,
+        STATE_PREFIXES = 5,
+        STATE_TAG_OPEN = 6,
+        STATE_TAG_ATTRIBUTES = 7,
+        STATE_TAG_CLOSED = 8,
+        STATE_END_TAG = 9,
+        STATE_EMPTY_TAG = 10,
+        STATE_TEXT = 11,
+    };
+    enum OutputEncoding { OUTPUT_UTF8, OUTPUT_ASCII, OUTPUT_SHIFT_JIS };
+    /// What writeEscaped() replaces.
+    enum EscapeFlags {
+        ESCAPE_MARKUP = 0x1,      ///< &, < and >
+        ESCAPE_QUOTE = 0x2,       ///< "
+        ESCAPE_APOS = 0x4,        ///< ' as a reference
+        ESCAPE_CONTROL = 0x8,     ///< U+0000 to U+001F and U+007F as references
+        ESCAPE_LINE_ENDS = 0x10,  ///< TAB, LF and CR as references
+        FLAGS_TEXT = ESCAPE_MARKUP,
+        FLAGS_NAMESPACE = ESCAPE_MARKUP | ESCAPE_QUOTE,
+        FLAGS_ATTRIBUTE = ESCAPE_MARKUP | ESCAPE_QUOTE | ESCAPE_LINE_ENDS,
+    };
+
+    void reset();
+    /// Takes out as the output of a new document, with the encoding given for it.
+    void takeOutput(std::ostream* out, const UnicodeString& encoding);
+    void checkStream();
+    void closeOutput();
+    bool closeStartTag(bool empty);
+    void writeStartTag(LxName namespaceUri, LxName prefix, LxName name, bool choosePrefix);
+    void attributeSub(LxName namespaceUri, LxName prefix, LxName name, const UnicodeString& value,
+                      bool choosePrefix);
+
+    /// A prefix for namespaceUri that is in force for the whole open tag: wanted when it can be
+    /// bound so, else one bound already, else a new one; declared when needed.
+    LxName usablePrefix(LxName namespaceUri, LxName wanted, bool allowDefault);
+    /// Whether prefix may be bound to namespaceUri on the open tag without changing what the tag
+    /// has used so far.
+    bool canBind(LxName prefix, LxName namespaceUri) const;
+    /// A new prefix, "ns" and a number, that is bound nowhere yet.
+    LxName generatePrefix();
+
+    void writeRaw(const char* bytes, size_t length) { m_pending.append(bytes, length); }
+    void writeRaw(const char* bytes) { m_pending.append(bytes); }
+    void writeByte(char c) { m_pending.push_back(c); }
+    void writeCharRef(unsigned int codePoint);
+    /// Writes the code point in the output encoding; false when the encoding lacks it.
+    bool writeEncoded(UChar32 c);
+    void writeEscaped(const UChar* text, int length, int flags);
+    void writeEscaped(const UnicodeString& text, int flags) {
+        writeEscaped(text.getBuffer(), text.length(), flags);
+    }
+    /// A name or prefix, which cannot hold a character reference: 0x1007 when the encoding lacks
+    /// one of its characters.
+    void writeName(const UnicodeString& name);
+    void writePendingBytes();
+
+    State m_state = STATE_NO_OUTPUT;
+    LxPtr<NamespaceManager> m_namespaces;
+    std::ostream* m_output = nullptr;
+    std::unique_ptr<std::ostream> m_ownedOutput;
+    UnicodeString m_encoding;
+    UnicodeString m_generator;
+    OutputEncoding m_outputEncoding = OUTPUT_UTF8;
+    UConverter* m_shiftJis = nullptr;
+    std::string m_pending;
+    std::vector<std::pair<LxName, LxName>> m_tagBindings;  // (prefix, URI) used by the open tag
+    int m_prefixCounter = 0;
+};
+
+}  // namespace VexoCommon
