@@ -300,12 +300,12 @@ private:
 }  // namespace
 
 UnicodeString LxUtil::formatNumber(int number, const UnicodeString& format,
-                                   const UnicodeString& groupingSeparator, int groupingSize, LxLang lang,
-                                   LxNameEnum /*letterValue*/) {
+                                   const UnicodeString& groupingSeparator, int groupingSize,
+                                   const LxLang& lang, LxNameEnum /*letterValue*/) {
     return NumberFormatter(number, format, groupingSeparator, groupingSize, lang).format();
 }
 
-UnicodeString LxUtil::formatNumber(int number, const UnicodeString& format, LxLang lang) {
+UnicodeString LxUtil::formatNumber(int number, const UnicodeString& format, const LxLang& lang) {
     return formatNumber(number, format, UnicodeString(), 0, lang, NAME_auto);
 }
 

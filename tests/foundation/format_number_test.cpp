@@ -264,3 +264,9 @@ TEST(Kansuji, Letters) {
     EXPECT_EQ(LxUtil::convertKansuji(u"0123", NAME_EMPTY, wide, u"", u""), u"\U00020000\U00020001二三");
     EXPECT_EQ(LxUtil::convertKansuji(-305, NAME_readable, NAME_kanji, u"", u""), u"-三百五");
 }
+
+TEST(FormatNumber, AlphabetsComeBackAfterCleanup) {
+    EXPECT_EQ(LxUtil::formatNumber(27, u"A", LxLang("sv")), u"Å");
+    LxUtil::cleanup();  // frees the alphabets; a later use builds them again instead of reading freed tables
+    EXPECT_EQ(LxUtil::formatNumber(28, u"A", LxLang("sv")), u"Ä");
+}

@@ -98,10 +98,10 @@ public:
     /// Groups of groupingSize digits are separated by groupingSeparator (none when either is
     /// empty or 0). lang chooses the alphabet of "A" and "a". letterValue does not change the result.
     static UnicodeString formatNumber(int number, const UnicodeString& format,
-                                      const UnicodeString& groupingSeparator, int groupingSize, LxLang lang,
-                                      LxNameEnum letterValue);
+                                      const UnicodeString& groupingSeparator, int groupingSize,
+                                      const LxLang& lang, LxNameEnum letterValue);
     /// Without grouping, letter value "auto".
-    static UnicodeString formatNumber(int number, const UnicodeString& format, LxLang lang);
+    static UnicodeString formatNumber(int number, const UnicodeString& format, const LxLang& lang);
 
     /// text with each run of ASCII digits written in kansuji. style "grouping" marks the myriads,
     /// "readable" reads the number (十, 百, 千 and the myriads), any other style writes digit by
