@@ -149,7 +149,6 @@ bool isLatinSign(int c) {
     }
 }
 
-
 }  // namespace
 
 LxScript::LxScript(const UnicodeString& text) : m_code(SCRIPT_UNSET) {
