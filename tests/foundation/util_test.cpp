@@ -78,6 +78,7 @@ TEST(Util, IntegersToText) {
         {INT64_MAX, u"9223372036854775807"},
     };
     for (const auto& [value, expected] : wide) EXPECT_EQ(LxUtil::toString(value), expected);
+    EXPECT_EQ(LxUtil::toString(-1234567890123LL), u"-1234567890123");
 }
 
 TEST(Util, RealsToTextAsPercentG) {

@@ -15,7 +15,7 @@ public:
     /// Views count ids from items; a null items gives an empty list.
     LxNameList(const LxNameEnum* items, int count);
     /// Views the ids of a zero-terminated array, up to the first 0 (null: an empty list).
-    explicit LxNameList(const LxNameEnum* items);
+    LxNameList(const LxNameEnum* items);
     LxNameList(const LxNameList& other) = default;
     LxNameList& operator=(const LxNameList& other) = default;
 

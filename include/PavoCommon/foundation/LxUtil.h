@@ -29,6 +29,8 @@ public:
     /// Decimal, "-" for negatives.
     static UnicodeString toString(int value);
     static UnicodeString toString(std::int64_t value);
+    /// The same for the other 64-bit type of this platform, so that literals like 1LL resolve.
+    static UnicodeString toString(long long value) { return toString(static_cast<std::int64_t>(value)); }
     /// Six significant digits in fixed or exponent form, as C's "%g" writes them in the C locale.
     static UnicodeString toString(double value);
 
