@@ -46,6 +46,10 @@ TEST(Uuid, TextsAreHexadecimalAndNewValuesDiffer) {
         std::erase(without, '-');
         EXPECT_EQ(without, plain);
         EXPECT_TRUE(seen.insert(plain).second) << "repeated " << plain;
+        // A random (version 4) UUID: the third field, least significant byte first, ends in the
+        // version; the first single byte holds the variant.
+        EXPECT_EQ(hyphens[16], '4') << hyphens;
+        EXPECT_NE(std::string("89AB").find(hyphens[19]), std::string::npos) << hyphens;
     }
 }
 

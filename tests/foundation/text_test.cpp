@@ -160,6 +160,28 @@ TEST(Char, ZeroWidthControlCodes) {
               "isZeroWidthControlCode");
 }
 
+TEST(Char, UnicodePropertiesAndSpaces) {
+    EXPECT_EQ(LxChar::getCategory('a'), U_LOWERCASE_LETTER);
+    EXPECT_EQ(LxChar::getLineBreak(0x3002), U_LB_CLOSE_PUNCTUATION);
+    EXPECT_EQ(LxChar::getEastAsianWidth(0x3042), U_EA_WIDE);
+    expectAll(LxChar::isLetter, {{'a', true}, {0x3042, true}, {'1', false}, {0x02B0, true}}, "isLetter");
+    expectAll(LxChar::isPunct, {{'-', true}, {'(', true}, {0xBF, true}, {'+', false}}, "isPunct");
+    EXPECT_TRUE(LxChar::isPunct(U_INITIAL_PUNCTUATION));
+    EXPECT_FALSE(LxChar::isPunct(U_MATH_SYMBOL));
+    expectAll(LxChar::isSymbol, {{'+', true}, {'$', true}, {'^', true}, {0x2600, true}, {'a', false}},
+              "isSymbol");
+    expectAll(LxChar::isGraphemeCluster, {{'a', true}, {0x0301, false}, {0x200D, false}, {0x0903, false}},
+              "isGraphemeCluster");
+    expectAll(LxChar::isUndefined, {{0x0378, true}, {'a', false}}, "isUndefined");
+    expectAll(LxChar::isAlphabetic, {{0x0345, true}, {'1', false}}, "isAlphabetic");
+    expectAll(LxChar::isSpaceChar2, {{0xA0, true}, {'\t', true}, {'\f', false}}, "isSpaceChar2");
+    expectAll(LxChar::isHardBreakOrInvalid, {{'\f', true}, {0xFFFF, true}, {'\r', false}},
+              "isHardBreakOrInvalid");
+    expectAll(LxChar::isFixedWidthSpaceChar,
+              {{0x2000, true}, {0x200A, true}, {0x200B, false}, {0x205F, true}}, "isFixedWidthSpaceChar");
+    expectAll(LxChar::isHyphen, {{0xAD, true}, {0x2011, true}, {0x2012, false}}, "isHyphen");
+}
+
 TEST(Char, ScriptRanges) {
     EXPECT_TRUE(LxChar::isArabic(0x0665));
     EXPECT_FALSE(LxChar::isArabicScript(0x0665));
