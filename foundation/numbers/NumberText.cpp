@@ -7,8 +7,6 @@
 #include <climits>
 #include <cmath>
 #include <limits>
-#include <string>
-#include <system_error>
 
 namespace VexoCommon {
 
@@ -108,39 +106,34 @@ double LxUtil::parseNumber(const UChar* text, const UChar** end, bool* hasFracti
     if (end) *end = text;
     if (!text) return 0.0;
     const UChar* p = skipWhitespace(text);
-    std::string chars;
-    int signLength = 0;  // a "+" counts towards the buffer too, though the conversion skips it
-    bool negative = false;
+    char chars[NUMBER_BUFFER_SIZE];
+    int kept = 0;     // the characters that the buffer holds, "+" included
+    int skipped = 0;  // a leading "+", which the conversion does not take
     if (*p == u'+' || *p == u'-') {
-        negative = *p == u'-';
-        if (negative) chars.push_back('-');
-        signLength = 1;
+        chars[kept++] = static_cast<char>(*p);
+        skipped = *p == u'+' ? 1 : 0;
         ++p;
     }
-    const UChar* digitsStart = p;
-    while (LxChar::isAsciiDigit(*p)) chars.push_back(static_cast<char>(*p++));
-    const bool hasIntegerDigits = p > digitsStart;
-    if (!hasIntegerDigits && !(*p == u'.' && LxChar::isAsciiDigit(p[1]))) return 0.0;
-    if (signLength + (p - digitsStart) >= NUMBER_CHARS_MAX) return 0.0;
+    const UChar* digitsEnd = p;
+    while (LxChar::isAsciiDigit(*digitsEnd)) ++digitsEnd;
+    if (digitsEnd == p && !(*p == u'.' && LxChar::isAsciiDigit(p[1]))) return 0.0;
+    if (kept + (digitsEnd - p) >= NUMBER_CHARS_MAX) return 0.0;
+    for (; p < digitsEnd; ++p) chars[kept++] = static_cast<char>(*p);
     if (*p == u'.') {
-        ++p;
         if (hasFraction) *hasFraction = true;
-        chars.push_back('.');
-        int kept = signLength + static_cast<int>(p - digitsStart);
-        for (; LxChar::isAsciiDigit(*p); ++p) {
-            if (kept < NUMBER_CHARS_MAX) {
-                chars.push_back(static_cast<char>(*p));
-                ++kept;
-            } else if (chars.back() != '.') {
-                // Digits beyond the buffer each replace the last one kept.
-                chars.back() = static_cast<char>(*p);
-            }
+        chars[kept++] = '.';
+        for (++p; LxChar::isAsciiDigit(*p); ++p) {
+            if (kept < NUMBER_CHARS_MAX)
+                chars[kept++] = static_cast<char>(*p);
+            else if (chars[kept - 1] != '.')
+                chars[kept - 1] =
+                    static_cast<char>(*p);  // digits beyond the buffer replace the last one kept
         }
     }
     if (end) *end = p;
+    // At most 96 digits: the value always lies within the range of a double.
     double value = 0.0;
-    const auto result = std::from_chars(chars.data(), chars.data() + chars.size(), value);
-    if (result.ec == std::errc::result_out_of_range) return negative ? -HUGE_VAL : HUGE_VAL;
+    std::from_chars(chars + skipped, chars + kept, value);
     return value;
 }
 
