@@ -36,6 +36,9 @@ public:
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
+    /// How many requests have arrived.
+    int requests() const { return m_requests; }
+
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(m_port) + path;
     }
@@ -47,6 +50,7 @@ private:
             if (::poll(&ready, 1, 20) <= 0) continue;
             const int client = ::accept(m_socket, nullptr, nullptr);
             if (client < 0) continue;
+            ++m_requests;
             std::string request;
             char buffer[4096];
             while (request.find("\r\n\r\n") == std::string::npos) {
@@ -74,6 +78,7 @@ private:
     int m_socket = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_requests{0};
     std::thread m_thread;
 };
 
