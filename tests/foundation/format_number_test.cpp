@@ -8,19 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/HeldNameTable.h"
 #include "support/TestSupport.h"
 
 using namespace VexoCommon;
 using pavotest::utf8;
 
 namespace {
-
-// Holds the shared name table for one test, so that the run-time names that the test interns go
-// with it and later tests find a fresh table.
-struct HeldNameTable {
-    HeldNameTable() { LxNameTable::addRefSharedNameTable(); }
-    ~HeldNameTable() { LxNameTable::releaseSharedNameTable(); }
-};
 
 struct Case {
     const char16_t* format;
@@ -252,7 +246,7 @@ TEST(Kansuji, Styles) {
 }
 
 TEST(Kansuji, Letters) {
-    const HeldNameTable held;
+    const pavotest::HeldNameTable held;
     EXPECT_EQ(LxUtil::convertKansuji(2500, NAME_grouping, NAME_latin, u"", u""), u"２５００");
     EXPECT_EQ(kansuji(u"10", NAME_readable, NAME_kanji, u"拾"), u"拾");
     EXPECT_EQ(kansuji(u"12345", NAME_readable, NAME_kanji, u"拾佰阡萬"), u"一萬二阡三佰四拾五");

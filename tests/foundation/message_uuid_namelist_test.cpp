@@ -6,20 +6,10 @@
 #include <set>
 #include <string>
 
+#include "foundation/HeldNameTable.h"
 #include "support/TestSupport.h"
 
 using namespace VexoCommon;
-
-namespace {
-
-// Holds the shared name table for one test, so that the run-time names that the test interns go
-// with it and later tests find a fresh table.
-struct HeldNameTable {
-    HeldNameTable() { LxNameTable::addRefSharedNameTable(); }
-    ~HeldNameTable() { LxNameTable::releaseSharedNameTable(); }
-};
-
-}  // namespace
 
 TEST(Message, FormatsFourStringArguments) {
     EXPECT_EQ(LxMessage(u"{1}-{0}", u"a", u"b", u"c", u"d").toString(), u"b-a");
@@ -64,7 +54,7 @@ TEST(Uuid, CopiesKeepTheValue) {
 }
 
 TEST(NameList, ViewsAndSearches) {
-    const HeldNameTable held;
+    const pavotest::HeldNameTable held;
     static const LxNameEnum items[] = {NAME_auto, NAME_none, NAME_EMPTY};
     const LxNameList list(items);
     EXPECT_EQ(list.getCount(), 2);

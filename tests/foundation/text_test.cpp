@@ -3,19 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/HeldNameTable.h"
 #include "support/TestSupport.h"
 
 using namespace VexoCommon;
 using pavotest::utf8;
 
 namespace {
-
-// Holds the shared name table for one test, so that the run-time names that the test interns go
-// with it and later tests find a fresh table.
-struct HeldNameTable {
-    HeldNameTable() { LxNameTable::addRefSharedNameTable(); }
-    ~HeldNameTable() { LxNameTable::releaseSharedNameTable(); }
-};
 
 struct CharCase {
     int c;
@@ -205,7 +199,7 @@ TEST(Char, DecodesUtf8AndUtf16) {
 }
 
 TEST(Script, FromTextsAndNames) {
-    const HeldNameTable held;
+    const pavotest::HeldNameTable held;
     EXPECT_EQ(LxScript().getUScriptCode(), USCRIPT_COMMON);
     EXPECT_EQ(LxScript(UnicodeString()).getUScriptCode(), SCRIPT_AUTO);
     EXPECT_EQ(LxScript(LxName()).getUScriptCode(), SCRIPT_UNSET);
@@ -239,7 +233,7 @@ TEST(Script, FromTextsAndNames) {
 }
 
 TEST(Script, CodesAndNames) {
-    const HeldNameTable held;
+    const pavotest::HeldNameTable held;
     EXPECT_TRUE(LxScript(SCRIPT_AUTO).getScriptCode().isEmpty());
     EXPECT_EQ(LxScript(SCRIPT_KOREAN).getScriptCode(), NAME_Hang);
     EXPECT_EQ(LxScript(SCRIPT_JAPANESE).getScriptName(), u"Jpan");
@@ -293,7 +287,7 @@ TEST(Script, CompositionQuestions) {
 }
 
 TEST(Lang, NormalisesBibliographicCodes) {
-    const HeldNameTable held;
+    const pavotest::HeldNameTable held;
     const std::pair<const char16_t*, const char16_t*> tags[] = {
         {u"ger-DE", u"deu-DE"}, {u"chi", u"zho"},     {u"fre_FR", u"fra_FR"}, {u"jav", u"jaw"},
         {u"jpn", u"jpn"},       {u"en-US", u"en_US"}, {u"germ", u"germ"},     {u"GER", u"ger"},
@@ -310,7 +304,7 @@ TEST(Lang, NormalisesBibliographicCodes) {
 }
 
 TEST(Lang, NullLanguagesAndCountries) {
-    const HeldNameTable held;
+    const pavotest::HeldNameTable held;
     EXPECT_TRUE(LxLang(UnicodeString(u"none")).isNullLang());
     EXPECT_TRUE(LxLang(NAME_none).isNullLang());
     EXPECT_TRUE(LxLang().isNullLang());
@@ -323,7 +317,7 @@ TEST(Lang, NullLanguagesAndCountries) {
 }
 
 TEST(Lang, TextsAndOrder) {
-    const HeldNameTable held;
+    const pavotest::HeldNameTable held;
     const LxLang us("en-US");
     EXPECT_EQ(us.toString(), u"en-US");
     EXPECT_EQ(us.toISO3String(), u"eng-US");

@@ -13,19 +13,13 @@
 #include <sstream>
 #include <string>
 
+#include "foundation/HeldNameTable.h"
 #include "support/TestSupport.h"
 
 using namespace VexoCommon;
 using pavotest::utf8;
 
 namespace {
-
-// Holds the shared name table for one test, so that the run-time names that the test interns go
-// with it and later tests find a fresh table.
-struct HeldNameTable {
-    HeldNameTable() { LxNameTable::addRefSharedNameTable(); }
-    ~HeldNameTable() { LxNameTable::releaseSharedNameTable(); }
-};
 
 constexpr LxUtil::QuoteMode Q_DOUBLE = LxUtil::QUOTE_DOUBLE;
 constexpr LxUtil::QuoteMode Q_SINGLE = LxUtil::QUOTE_SINGLE;
@@ -347,7 +341,7 @@ TEST(Util, Base64OfShortInputs) {
 }
 
 TEST(Util, StandardEncodingNames) {
-    const HeldNameTable held;
+    const pavotest::HeldNameTable held;
     const std::pair<const char16_t*, const char16_t*> cases[] = {
         {u"", u"UTF-8"},
         {u" utf-16 ", u"UTF-16LE"},
