@@ -1,0 +1,169 @@
+// Opening http: and https: URIs against real servers on the loopback interface.
+#include <PavoCommon/streams/LxUri.h>
+
+#include "TestServers.h"
+#include "support/TestSupport.h"
+
+using namespace VexoCommon;
+using pavotest::utf8;
+using streamtest::readAll;
+
+namespace {
+
+UnicodeString u(const std::string& text) {
+    return UnicodeString::fromUTF8(text);
+}
+
+class Http : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& s = web.server;
+        s.Get("/doc", [this](const httplib::Request& request, httplib::Response& response) {
+            userAgent = request.get_header_value("User-Agent");
+            accept = request.get_header_value("Accept");
+            response.set_header("Content-Language", "ja");
+            response.set_content("<doc/>", "text/xml; charset=\"Shift_JIS\"");
+        });
+        s.Get("/big", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(streamtest::sampleText(40000), "text/plain");
+        });
+        s.Get("/chunked", [](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                sink.write("part one, ", 10);
+                sink.write("part two", 8);
+                sink.done();
+                return true;
+            });
+        });
+        s.Get(R"(/hop/(\d+))", [this](const httplib::Request& request, httplib::Response& response) {
+            int n = std::stoi(request.matches[1]);
+            if (n == 0) {
+                response.set_content("arrived", "text/plain");
+                return;
+            }
+            // Relative targets, resolved against the current URL.
+            response.set_redirect("/hop/" + std::to_string(n - 1), 302);
+        });
+        s.Get("/to-file", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("file:///etc/passwd", 302);
+        });
+        s.Get("/broken", [](const httplib::Request&, httplib::Response& response) {
+            response.set_header("Content-Length", "5000000000");
+            response.set_content_provider(5000000000ull, "application/octet-stream",
+                                          [](size_t offset, size_t, httplib::DataSink& sink) {
+                                              if (offset > 0) return false;  // breaks off
+                                              std::string block(20000, 'b');
+                                              sink.write(block.data(), block.size());
+                                              return true;
+                                          });
+        });
+        web.start();
+    }
+
+    std::istream* open(const std::string& path, LxUri::ContentInfo* info = nullptr,
+                       UnicodeString* message = nullptr) {
+        LxUri uri(u(web.url("http", path)));
+        return uri.getStream(info, message, false);
+    }
+
+    streamtest::HttpServer web;
+    std::string userAgent, accept;
+};
+
+TEST_F(Http, ReadsABodyWithItsContentFields) {
+    LxUri::ContentInfo info;
+    UnicodeString message(u"stale");
+    std::unique_ptr<std::istream> in(open("/doc", &info, &message));
+    ASSERT_TRUE(in) << utf8(message);
+    EXPECT_EQ(readAll(*in), "<doc/>");
+    EXPECT_EQ(info.contentType, u"text/xml");
+    EXPECT_EQ(info.charset, u"Shift_JIS");
+    EXPECT_EQ(info.contentLanguage, u"ja");
+    EXPECT_EQ(info.contentLength, 6);
+    EXPECT_EQ(message, u"");
+    EXPECT_EQ(userAgent, "Galleon V4.2 MR5f for Windows (4,2,2008,0710)");
+    EXPECT_EQ(accept, "*/*");
+}
+
+TEST_F(Http, StreamsLargeAndChunkedBodies) {
+    std::unique_ptr<std::istream> big(open("/big"));
+    ASSERT_TRUE(big);
+    EXPECT_EQ(readAll(*big), streamtest::sampleText(40000));
+    EXPECT_FALSE(big->bad());
+    LxUri::ContentInfo info;
+    std::unique_ptr<std::istream> chunked(open("/chunked", &info));
+    ASSERT_TRUE(chunked);
+    EXPECT_EQ(readAll(*chunked), "part one, part two");
+    EXPECT_EQ(info.contentLength, -1);
+}
+
+TEST_F(Http, ABodyThatBreaksOffLeavesTheStreamBad) {
+    LxUri::ContentInfo info;
+    std::unique_ptr<std::istream> in(open("/broken", &info));
+    ASSERT_TRUE(in);
+    EXPECT_EQ(info.contentLength, -1);  // beyond 32 bits
+    std::string body = readAll(*in);
+    EXPECT_EQ(body, std::string(20000, 'b'));
+    EXPECT_TRUE(in->bad());
+}
+
+TEST_F(Http, FailsOnAnErrorStatus) {
+    UnicodeString message;
+    EXPECT_EQ(open("/missing", nullptr, &message), nullptr);
+    EXPECT_EQ(message, u"HTTP status is 404");
+}
+
+TEST_F(Http, FollowsNineRedirectsButNotTen) {
+    LxUri nine(u(web.url("http", "/hop/9")));
+    UnicodeString message;
+    std::unique_ptr<std::istream> in(nine.getStream(nullptr, &message, true));
+    ASSERT_TRUE(in) << utf8(message);
+    EXPECT_EQ(readAll(*in), "arrived");
+    EXPECT_EQ(nine.toString(), u(web.url("http", "/hop/0")));
+
+    EXPECT_EQ(open("/hop/10", nullptr, &message), nullptr);
+    EXPECT_EQ(message, u"HTTP status is 302");
+}
+
+TEST_F(Http, RefusesOtherSchemesAlsoInARedirect) {
+    UnicodeString message;
+    EXPECT_EQ(open("/to-file", nullptr, &message), nullptr);
+    EXPECT_TRUE(message.startsWith(u"Cannot open URL: ")) << utf8(message);
+    LxUri ftp(u"ftp://127.0.0.1/x");
+    EXPECT_EQ(ftp.getStream(nullptr, &message, false), nullptr);
+    EXPECT_TRUE(message.startsWith(u"Cannot open URL: ")) << utf8(message);
+}
+
+TEST_F(Http, RemembersWhereRequestsEnded) {
+    LxUri redirected(u(web.url("http", "/hop/2")));
+    std::unique_ptr<std::istream>(redirected.getStream(nullptr, nullptr, false));
+    EXPECT_EQ(redirected.toString(), u(web.url("http", "/hop/2")));  // without updateUri
+    LxUri check(u(web.url("http", "/hop/2")));
+    EXPECT_TRUE(check.checkRedirection());
+    EXPECT_EQ(check.toString(), u(web.url("http", "/hop/0")));
+    EXPECT_FALSE(check.checkRedirection());  // a final destination
+
+    // Not recorded yet: a check-only request is made.
+    LxUri probe(u(web.url("http", "/hop/1")));
+    EXPECT_TRUE(probe.checkRedirection());
+    EXPECT_EQ(probe.toString(), u(web.url("http", "/hop/0")));
+    LxUri local(u"file:///tmp/x.xml");
+    EXPECT_FALSE(local.checkRedirection());
+}
+
+TEST(Https, RefusesAnUntrustedCertificate) {
+    streamtest::ScratchDir dir;
+    streamtest::TestCertificate certificate(dir, "self", "IP:127.0.0.1");
+    streamtest::TlsServer tls(certificate.certFile.c_str(), certificate.keyFile.c_str());
+    ASSERT_TRUE(tls.server.is_valid());
+    tls.server.Get("/secret", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("secret", "text/plain");
+    });
+    tls.start();
+    LxUri uri(u(tls.url("https", "/secret")));
+    UnicodeString message;
+    EXPECT_EQ(uri.getStream(nullptr, &message, false), nullptr);
+    EXPECT_TRUE(message.startsWith(u"Cannot open URL: ")) << utf8(message);
+}
+
+}  // namespace
