@@ -29,31 +29,53 @@ constexpr LxUtil::QuoteMode Q_U = LxUtil::QUOTE_U_ESCAPES;
 constexpr LxUtil::QuoteMode Q_NONE = static_cast<LxUtil::QuoteMode>(0);
 
 // Switches the C and C++ locales of the process to one that writes a decimal comma, for one test.
+// When none is installed but the locale sources are, a German locale is compiled into a temporary
+// folder, where the C library finds it through LOCPATH.
 class DecimalCommaLocale {
 public:
     DecimalCommaLocale() : m_savedC(std::setlocale(LC_ALL, nullptr)), m_savedCpp(std::locale()) {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE", "fr_FR"}) {
-            if (!std::setlocale(LC_ALL, name)) continue;
-            if (std::localeconv()->decimal_point[0] == ',') {
-                try {
-                    std::locale::global(std::locale(name));
-                } catch (const std::exception&) {
-                }
-                m_active = true;
-                return;
-            }
-        }
-        std::setlocale(LC_ALL, m_savedC.c_str());
+        if (const char* path = std::getenv("LOCPATH")) m_savedLocPath = path;
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE", "fr_FR"})
+            if (activate(name)) return;
+        const std::string folder = testing::TempDir() + "pavo_locales";
+        const std::string command = "mkdir -p '" + folder + "' && localedef -i de_DE -f UTF-8 '" + folder +
+                                    "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == -1) return;
+        setenv("LOCPATH", folder.c_str(), 1);
+        if (!activate("de_DE.UTF-8")) restoreLocPath();
     }
     ~DecimalCommaLocale() {
-        std::setlocale(LC_ALL, m_savedC.c_str());
         std::locale::global(m_savedCpp);
+        std::setlocale(LC_ALL, m_savedC.c_str());
+        restoreLocPath();
     }
     bool active() const { return m_active; }
 
 private:
+    bool activate(const char* name) {
+        if (!std::setlocale(LC_ALL, name)) return false;
+        if (std::localeconv()->decimal_point[0] != ',') {
+            std::setlocale(LC_ALL, m_savedC.c_str());
+            return false;
+        }
+        try {
+            std::locale::global(std::locale(name));
+        } catch (const std::exception&) {
+            // The C locale alone still shows the fault.
+        }
+        m_active = true;
+        return true;
+    }
+    void restoreLocPath() {
+        if (m_savedLocPath.empty())
+            unsetenv("LOCPATH");
+        else
+            setenv("LOCPATH", m_savedLocPath.c_str(), 1);
+    }
+
     std::string m_savedC;
     std::locale m_savedCpp;
+    std::string m_savedLocPath;
     bool m_active = false;
 };
 
@@ -165,7 +187,8 @@ TEST(Util, ParsesHexNumbersAndSaturates) {
 
 TEST(Util, NumbersIgnoreTheProcessLocale) {
     DecimalCommaLocale locale;
-    if (!locale.active()) GTEST_SKIP() << "no locale with a decimal comma is installed (e.g. de_DE.UTF-8)";
+    if (!locale.active())
+        GTEST_SKIP() << "no locale with a decimal comma: install the locales package (de_DE.UTF-8)";
     EXPECT_EQ(LxUtil::toString(12.5), u"12.5");
     EXPECT_EQ(LxUtil::parseNumber(u"12.5"), 12.5);
     bool fraction = false;
