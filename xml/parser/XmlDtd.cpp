@@ -348,6 +348,10 @@ void XmlParserImpl::parseEntityDecl() {
         if (c != END) unread(c);
         value = readLiteral(LITERAL_PLAIN, &m_text);
         external = true;
+        // A declaration in an external subset or entity names its file relative to its own
+        // folder, wherever the entity is used later.
+        if (m_externalSubset || !m_inputStack.empty())
+            value = LxUri(LxUri(m_baseUri, LxUri::URISTR_CSS), value, LxUri::URISTR_CSS).toString();
     }
     if (!name.isEmpty()) {
         EntityTable& internal = parameter ? m_entities.parameter : m_entities.general;

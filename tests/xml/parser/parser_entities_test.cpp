@@ -1,0 +1,252 @@
+// The document type declaration, entities, external subsets and the limits of expansion.
+#include <gtest/gtest.h>
+
+#include "xml/parser/ParserTestSupport.h"
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+
+using namespace VexoCommon;
+using pavotest::ErrorLog;
+using pavotest::eventsOf;
+using pavotest::utf8;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    std::string events;
+    std::vector<unsigned short> codes;
+};
+
+Outcome parse(const std::string& xml, bool tokens = false,
+              std::initializer_list<LxXmlParser::Feature> features = {}) {
+    std::istringstream in(xml);
+    ErrorLog log;
+    auto p = LxXmlUtil::createXmlParser();
+    for (auto f : features) p->setFeature(f, true);
+    p->setCallbackError(&ErrorLog::record, &log);
+    p->setInput(in, UnicodeString(), UnicodeString());
+    return {pavotest::events(*p, tokens), log.codes};
+}
+
+// A folder of files that the test writes and removes.
+class Folder {
+public:
+    Folder() {
+        char name[] = "/tmp/pavo-xml-XXXXXX";
+        m_path = mkdtemp(name);
+    }
+    ~Folder() { fs::remove_all(m_path); }
+    std::string write(const std::string& relative, const std::string& content) const {
+        const fs::path path = m_path / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+std::string eventsOfFile(const std::string& uri, std::vector<unsigned short>* codes = nullptr) {
+    auto p = LxXmlUtil::createXmlParser();
+    ErrorLog log;
+    if (codes) p->setCallbackError(&ErrorLog::record, &log);
+    p->setInput(UnicodeString::fromUTF8(uri), UnicodeString(), UnicodeString());
+    std::string out = pavotest::events(*p, false);
+    if (codes) *codes = log.codes;
+    return out;
+}
+
+}  // namespace
+
+TEST(XmlParserEntities, InternalEntitiesExpandUnderNextAndStayReferencesUnderNextToken) {
+    const std::string xml = "<!DOCTYPE a [<!ENTITY e 'x&lt;y'>]><a>&e;</a>";
+    EXPECT_EQ(eventsOf(xml), "START_TAG {}:a\nTEXT [x<y]\nEND_TAG {}:a\nEND_DOCUMENT\n");
+    EXPECT_EQ(eventsOf(xml, true),
+              "DOCDECL [  [<!ENTITY e 'x&lt;y'>]]\nSTART_TAG {}:a\nENTITY_REF e [x&lt;y]\nEND_TAG "
+              "{}:a\nEND_DOCUMENT\n");
+}
+
+TEST(XmlParserEntities, EntityValuesKeepLayoutAndMayUseLaterEntities) {
+    const Outcome out = parse(
+        "<!DOCTYPE a [<!ENTITY e 'a\tb\nc &f; &#38;#60;'><!ENTITY f 'F'><!ENTITY e 'second'>]>"
+        "<a t='&e;'>&e;</a>");
+    EXPECT_EQ(out.events, "START_TAG {}:a {}:t=a b c F <\nTEXT [a\tb\nc F <]\nEND_TAG {}:a\nEND_DOCUMENT\n");
+    EXPECT_TRUE(out.codes.empty());
+}
+
+TEST(XmlParserEntities, DeclarationErrorsAreReported) {
+    struct Case {
+        const char* xml;
+        std::vector<unsigned short> codes;
+    };
+    const Case cases[] = {
+        {"<!DOCTYPE a [%u;]><a/>", {XML_WARNING_UNDEFINED_PARAMETER_ENTITY}},
+        {"<!DOCTYPE a [<!ENTITY e 'x'>", {XML_UNTERMINATED_DECLARATION}},
+        {"<a><!DOCTYPE a></a>", {XML_DOCTYPE_OUTSIDE_PROLOG}},
+        {"<!DOCTYPE a><!DOCTYPE a><a/>", {XML_MULTIPLE_DOCTYPES}},
+        {"<!DOCTYPE a [<!ENTITY pic SYSTEM 'p.gif' NDATA gif>]><a/>", {}},
+        {"<!DOCTYPE a PUBLIC 'p'><a/>", {}},
+        {"<!DOCTYPE a [<!ENTITY % p '<!ENTITY q \"Q\">'>%p;]><a>&q;</a>", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.xml).codes, c.codes) << "for " << c.xml;
+    EXPECT_EQ(parse("<!DOCTYPE a [<!ENTITY % p '<!ENTITY q \"Q\">'>%p;]><a>&q;</a>").events,
+              "START_TAG {}:a\nTEXT [Q]\nEND_TAG {}:a\nEND_DOCUMENT\n");
+}
+
+TEST(XmlParserEntities, SvgPublicIdentifierDeclaresItsNamespacesForOneDocumentOnly) {
+    auto p = LxXmlUtil::createXmlParser();
+    p->setFeature(LxXmlParser::IGNORE_EXTERNAL_DTD, true);
+    std::istringstream svg(
+        "<!DOCTYPE s PUBLIC '-//W3C//DTD SVG 1.1//EN' 'x.dtd'><s><x:use xlink:href='#a' xmlns:x='u'/></s>");
+    p->setInput(svg, UnicodeString(), UnicodeString());
+    EXPECT_EQ(
+        pavotest::events(*p, false),
+        "START_TAG {http://www.w3.org/2000/svg}:s\nSTART_TAG {u}x:use "
+        "{http://www.w3.org/1999/xlink}xlink:href=#a "
+        "{http://www.w3.org/2000/xmlns/}xmlns:x=u\nEND_TAG {u}x:use\nEND_TAG {http://www.w3.org/2000/svg}:s\n"
+        "END_DOCUMENT\n");
+    // Nothing of that document, nor a redefined predefined entity, reaches the next one.
+    p->defineEntityReplacementText(NAME_amp, u"AMP");
+    std::istringstream plain("<s>&amp;</s>");
+    p->setInput(plain, UnicodeString(), UnicodeString());
+    EXPECT_EQ(pavotest::events(*p, false), "START_TAG {}:s\nTEXT [&]\nEND_TAG {}:s\nEND_DOCUMENT\n");
+}
+
+TEST(XmlParserEntities, RecursionAndRunawayExpansionEndTheDocument) {
+    const std::string laughs =
+        "<!DOCTYPE a [<!ENTITY a0 'hahahahahahahahahaha'>"
+        "<!ENTITY a1 '&a0;&a0;&a0;&a0;&a0;&a0;&a0;&a0;&a0;&a0;'><!ENTITY a2 "
+        "'&a1;&a1;&a1;&a1;&a1;&a1;&a1;&a1;&a1;&a1;'>"
+        "<!ENTITY a3 '&a2;&a2;&a2;&a2;&a2;&a2;&a2;&a2;&a2;&a2;'><!ENTITY a4 "
+        "'&a3;&a3;&a3;&a3;&a3;&a3;&a3;&a3;&a3;&a3;'>"
+        "<!ENTITY a5 '&a4;&a4;&a4;&a4;&a4;&a4;&a4;&a4;&a4;&a4;'><!ENTITY a6 "
+        "'&a5;&a5;&a5;&a5;&a5;&a5;&a5;&a5;&a5;&a5;'>"
+        "<!ENTITY a7 '&a6;&a6;&a6;&a6;&a6;&a6;&a6;&a6;&a6;&a6;'><!ENTITY a8 "
+        "'&a7;&a7;&a7;&a7;&a7;&a7;&a7;&a7;&a7;&a7;'>"
+        "]>";
+    struct Case {
+        std::string xml;
+        unsigned short code;
+    };
+    const Case cases[] = {
+        {"<!DOCTYPE a [<!ENTITY e 'x&f;'><!ENTITY f '&e;'>]><a>&e;</a>", XML_RECURSIVE_ENTITY},
+        {"<!DOCTYPE a [<!ENTITY e 'x&e;'>]><a b='&e;'/>", XML_RECURSIVE_ENTITY},
+        {"<!DOCTYPE a [<!ENTITY % p '%p;'>%p;]><a/>", XML_RECURSIVE_ENTITY},
+        {laughs + "<a>&a8;</a>", XML_EXPANSION_LIMIT},
+        {laughs + "<a b='&a8;'/>", XML_EXPANSION_LIMIT},
+    };
+    for (const Case& c : cases) {
+        const Outcome out = parse(c.xml);
+        ASSERT_FALSE(out.codes.empty());
+        EXPECT_EQ(out.codes.front(), c.code) << c.xml.substr(0, 60);
+        EXPECT_NE(out.events.find("END_DOCUMENT"), std::string::npos);
+        std::istringstream in(c.xml);
+        auto p = LxXmlUtil::createXmlParser();
+        p->setInput(in, UnicodeString(), UnicodeString());
+        try {
+            pavotest::events(*p, false);
+            FAIL();
+        } catch (const LxError& e) {
+            EXPECT_EQ(e.getErrorCode(), c.code);
+            EXPECT_NE(utf8(e.getRawMessage()).find("the document ends here"), std::string::npos);
+        }
+    }
+    // Modest reuse is no runaway: a thousand expansions of a short entity are fine.
+    std::string many = "<!DOCTYPE a [<!ENTITY e 'text'>]><a>";
+    for (int i = 0; i < 1000; ++i) many += "&e;";
+    EXPECT_TRUE(parse(many + "</a>").codes.empty());
+}
+
+TEST(XmlParserEntities, ExternalEntitiesAndSubsetsResolveAgainstTheirOwnFolders) {
+    Folder folder;
+    folder.write("doc/dtd/main.dtd",
+                 "<?xml encoding='UTF-8'?>\n<!ENTITY % more SYSTEM 'more.ent'>%more;\n"
+                 "<![IGNORE[<!ENTITY inc 'ignored'> <![ nested ]]> ' <!ENTITY ign 'ignored'> ]]>\n"
+                 "<![ %on; [<!ENTITY inc 'included'>]]>\n"
+                 "<!ENTITY chap SYSTEM 'chap.xml'><!ENTITY empty SYSTEM 'empty.xml'>");
+    folder.write("doc/dtd/more.ent", "<!ENTITY % on 'INCLUDE'><!ENTITY more '\xC3\xA9'>");
+    folder.write("doc/dtd/chap.xml", "<?xml version='1.0' encoding='ISO-8859-1'?><c>\xE9</c>");
+    folder.write("doc/dtd/empty.xml", "");
+    const std::string doc =
+        folder.write("doc/d.xml", "<!DOCTYPE d SYSTEM 'dtd/main.dtd'><d>&more;&inc;&ign;&chap;&empty;</d>");
+    const std::string expected =
+        "START_TAG {}:d\nTEXT [\xC3\xA9included]\nSTART_TAG {}:c\nTEXT [\xC3\xA9]\nEND_TAG {}:c\nEND_TAG "
+        "{}:d\n"
+        "END_DOCUMENT\n";
+    std::vector<unsigned short> codes;
+    EXPECT_EQ(eventsOfFile(doc, &codes), expected);
+    EXPECT_EQ(codes, std::vector<unsigned short>{XML_WARNING_UNDEFINED_ENTITY});  // ign was ignored
+    // Named by a relative path, from another working directory.
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.path());
+    EXPECT_EQ(eventsOfFile("doc/d.xml", &codes), expected);
+    fs::current_path(before);
+}
+
+TEST(XmlParserEntities, TheDtdCacheServesASubsetOnceAndTellsFoldersApart) {
+    Folder one, two;
+    one.write("x.dtd", "<!ENTITY who 'one'>");
+    two.write("x.dtd", "<!ENTITY who 'two'>");
+    const std::string docOne = one.write("d.xml", "<!DOCTYPE d SYSTEM 'x.dtd'><d>&who;</d>");
+    two.write("d.xml", "<!DOCTYPE d SYSTEM 'x.dtd'><d>&who;</d>");
+    const fs::path before = fs::current_path();
+    fs::current_path(one.path());
+    EXPECT_EQ(eventsOfFile("d.xml"), "START_TAG {}:d\nTEXT [one]\nEND_TAG {}:d\nEND_DOCUMENT\n");
+    fs::current_path(two.path());
+    EXPECT_EQ(eventsOfFile("d.xml"), "START_TAG {}:d\nTEXT [two]\nEND_TAG {}:d\nEND_DOCUMENT\n");
+    fs::current_path(before);
+    fs::remove(one.path() / "x.dtd");
+    EXPECT_EQ(eventsOfFile(docOne), "START_TAG {}:d\nTEXT [one]\nEND_TAG {}:d\nEND_DOCUMENT\n");
+}
+
+TEST(XmlParserEntities, ExternalSubsetErrorsAreThrownUnlessDropped) {
+    Folder folder;
+    const std::string doc = folder.write("d.xml", "<!DOCTYPE d SYSTEM 'missing.dtd'><d/>");
+    std::vector<unsigned short> codes;
+    EXPECT_THROW(eventsOfFile(doc, &codes), LxError);  // even with a callback
+    auto p = LxXmlUtil::createXmlParser();
+    p->setFeature(LxXmlParser::IGNORE_EXTERNAL_DTD_ERROR, true);
+    p->setInput(UnicodeString::fromUTF8(doc), UnicodeString(), UnicodeString());
+    EXPECT_EQ(pavotest::events(*p, false), "START_TAG {}:d\nEND_TAG {}:d\nEND_DOCUMENT\n");
+    auto q = LxXmlUtil::createXmlParser();
+    q->setFeature(LxXmlParser::IGNORE_EXTERNAL_DTD, true);
+    q->setInput(UnicodeString::fromUTF8(doc), UnicodeString(), UnicodeString());
+    EXPECT_EQ(pavotest::events(*q, false), "START_TAG {}:d\nEND_TAG {}:d\nEND_DOCUMENT\n");
+}
+
+TEST(XmlParserEntities, ExternalEntitiesInAttributesAreReportedNotReplaced) {
+    const Outcome out = parse("<!DOCTYPE a [<!ENTITY x SYSTEM 'secret.txt'>]><a v='[&x;]'/>");
+    EXPECT_EQ(out.events, "START_TAG {}:a {}:v=[]\nEND_TAG {}:a\nEND_DOCUMENT\n");
+    EXPECT_EQ(out.codes, std::vector<unsigned short>{XML_UNDEFINED_ENTITY});
+}
+
+TEST(XmlParserEntities, MathMLEntitiesComeFromTheBuiltInTable) {
+    struct Case {
+        const char16_t* name;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {u"alpha", u"\u03B1"},          {u"Afr", u"\U0001D504"}, {u"ThickSpace", u"\u2009\u200A\u200A"},
+        {u"nvlt", u"&#x0003C;\u20D2"},  {u"lt", u"<"},           {u"NotEqualTilde", u"\u2242\u0338"},
+        {u"InvisibleTimes", u"\u2062"}, {u"unknown-name", u""},  {u"", u""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(LxXmlParser::getMathMLEntity(c.name), UnicodeString(c.text)) << utf8(c.name);
+
+    std::istringstream in("<a>&alpha;&rarr;&lt;&nvlt;</a>");
+    auto p = LxXmlUtil::createXmlParser();
+    p->setInput(in, UnicodeString(), UnicodeString());
+    p->defineEntityReplacementText(LxName(u"rarr"), u"mine");
+    p->addMathMLEntityMap();
+    EXPECT_EQ(pavotest::events(*p, false),
+              "START_TAG {}:a\nTEXT [\xCE\xB1mine<<\xE2\x83\x92]\nEND_TAG {}:a\nEND_DOCUMENT\n");
+    // The MathML 2.0 DTD is never fetched: the table serves it.
+    EXPECT_EQ(eventsOf("<!DOCTYPE math PUBLIC '-//W3C//DTD MathML 2.0//EN' "
+                       "'http://www.w3.org/Math/DTD/mathml2/mathml2.dtd'><math>&InvisibleTimes;</math>"),
+              "START_TAG {}:math\nTEXT [\xE2\x81\xA2]\nEND_TAG {}:math\nEND_DOCUMENT\n");
+}

@@ -1,0 +1,229 @@
+// Encodings, decoding and the reading of inputs in pieces.
+#include <gtest/gtest.h>
+
+#include <PavoCommon/streams/LxArrayIStream.h>
+
+#include "xml/parser/ParserTestSupport.h"
+
+using namespace VexoCommon;
+using pavotest::ErrorLog;
+using pavotest::utf8;
+
+namespace {
+
+struct Outcome {
+    std::string events;
+    std::string encoding;
+    std::vector<unsigned short> codes;
+};
+
+Outcome parse(const std::string& bytes, const UnicodeString& encoding = UnicodeString(),
+              bool tokens = false) {
+    std::istringstream in(bytes);
+    ErrorLog log;
+    auto p = LxXmlUtil::createXmlParser();
+    p->setCallbackError(&ErrorLog::record, &log);
+    p->setInput(in, encoding, UnicodeString());
+    Outcome out;
+    out.events = pavotest::events(*p, tokens);
+    out.encoding = utf8(p->getInputEncoding());
+    out.codes = log.codes;
+    return out;
+}
+
+std::string utf16le(const std::u16string& text, bool bom) {
+    std::string bytes = bom ? "\xFF\xFE" : "";
+    for (char16_t u : text) {
+        bytes.push_back(char(u & 0xFF));
+        bytes.push_back(char(u >> 8));
+    }
+    return bytes;
+}
+
+std::string utf16be(const std::u16string& text, bool bom) {
+    std::string bytes = bom ? "\xFE\xFF" : "";
+    for (char16_t u : text) {
+        bytes.push_back(char(u >> 8));
+        bytes.push_back(char(u & 0xFF));
+    }
+    return bytes;
+}
+
+std::string utf32(const std::u32string& text, bool big) {
+    std::string bytes;
+    for (char32_t c : text)
+        for (int i = 0; i < 4; ++i) bytes.push_back(char(c >> (big ? 24 - 8 * i : 8 * i)));
+    return bytes;
+}
+
+const char* const ROOT_TEXT = "START_TAG {}:a\nTEXT [\xC3\xA9\xF0\x9F\x98\x80]\nEND_TAG {}:a\nEND_DOCUMENT\n";
+
+}  // namespace
+
+TEST(XmlParserInput, DetectsUnicodeFormsFromTheirFirstBytes) {
+    const std::u16string doc = u"<a>\u00E9\U0001F600</a>";
+    struct Case {
+        std::string bytes;
+        const char* encoding;
+    };
+    const Case cases[] = {
+        {utf16le(doc, true), "UTF-16"},
+        {utf16le(doc, false), "UTF-16LE"},
+        {utf16be(doc, true), "UTF-16"},
+        {utf16be(doc, false), "UTF-16BE"},
+        {"\xEF\xBB\xBF<a>\xC3\xA9\xF0\x9F\x98\x80</a>", "UTF-8"},
+        {"<a>\xC3\xA9\xF0\x9F\x98\x80</a>", "UTF-8"},
+        {utf32(U"<a>\u00E9\U0001F600</a>", false), "UTF-32LE"},
+        {utf32(U"<a>\u00E9\U0001F600</a>", true), "UTF-32BE"},
+        {std::string("\xFF\xFE\0\0", 4) + utf32(U"<a>\u00E9\U0001F600</a>", false), "UTF-32"},
+    };
+    for (const Case& c : cases) {
+        const Outcome out = parse(c.bytes);
+        EXPECT_EQ(out.events, ROOT_TEXT) << "for " << c.encoding;
+        EXPECT_EQ(out.encoding, c.encoding);
+        EXPECT_TRUE(out.codes.empty()) << c.encoding;
+    }
+}
+
+TEST(XmlParserInput, DeclarationsApplyOnlyWhereTheBytesAllowThem) {
+    // A byte-order mark wins over the declaration, which is reported when it contradicts it.
+    const Outcome marked =
+        parse(utf16le(u"<?xml version='1.0' encoding='UTF-8'?><a>\u00E9\U0001F600</a>", true));
+    EXPECT_EQ(marked.events, ROOT_TEXT);
+    EXPECT_EQ(marked.codes, std::vector<unsigned short>{XML_ENCODING_CONFLICT});
+    const Outcome unmarked =
+        parse(utf16le(u"<?xml version='1.0' encoding='UTF-8'?><a>\u00E9\U0001F600</a>", false));
+    EXPECT_EQ(unmarked.events, ROOT_TEXT);
+    EXPECT_TRUE(unmarked.codes.empty());
+    // After UTF-8 detection a declared Latin-1 applies, bytes read ahead included.
+    const Outcome latin = parse("<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9\xFF</a>");
+    EXPECT_EQ(latin.events, "START_TAG {}:a\nTEXT [\xC3\xA9\xC3\xBF]\nEND_TAG {}:a\nEND_DOCUMENT\n");
+    EXPECT_EQ(latin.encoding, "ISO-8859-1");
+    // A UTF-16 name declared in 8-bit input changes nothing.
+    EXPECT_EQ(parse("<?xml version='1.0' encoding='UTF-16'?><a>\xC3\xA9\xF0\x9F\x98\x80</a>").events,
+              ROOT_TEXT);
+}
+
+TEST(XmlParserInput, TextOfTheCallerInUtf16LoadsWhateverItDeclares) {
+    // As a document hands its text: UTF-16 code units in host order, without a mark.
+    const UnicodeString text(u" <?xml version='1.0' encoding='Shift_JIS'?><a>\u00E9\U0001F600</a>");
+    LxArrayIStream in(text);
+    auto p = LxXmlUtil::createXmlParser();
+    ErrorLog log;
+    p->setCallbackError(&ErrorLog::record, &log);
+    p->setInput(in, u"UTF-16", UnicodeString());
+    EXPECT_EQ(pavotest::events(*p, false), ROOT_TEXT);
+    EXPECT_EQ(log.codes, std::vector<unsigned short>{XML_UNEXPECTED_XML_DECLARATION});
+}
+
+TEST(XmlParserInput, UndeclaredEightBitInputIsUtf8WithLatin1ForStrayBytes) {
+    EXPECT_EQ(parse("  <a>\xC3\xA9\xF0\x9F\x98\x80</a>").events, ROOT_TEXT);
+    const Outcome stray = parse(" <a>caf\xE9 \xC3\xA9</a>");
+    EXPECT_EQ(stray.events, "START_TAG {}:a\nTEXT [caf\xC3\xA9 \xC3\xA9]\nEND_TAG {}:a\nEND_DOCUMENT\n");
+}
+
+TEST(XmlParserInput, MalformedUtf8IsReplacedWithoutSwallowingMarkup) {
+    // An overlong "<" is no markup; a truncated sequence leaves the "<" and the quote behind it.
+    const Outcome overlong = parse(
+        "<?xml version='1.0' encoding='UTF-8'?><a>\xC0\xBC"
+        "b/></a>");
+    EXPECT_EQ(overlong.events,
+              "START_TAG {}:a\nTEXT [\xEF\xBF\xBD\xEF\xBF\xBD"
+              "b/>]\nEND_TAG {}:a\nEND_DOCUMENT\n");
+    const Outcome truncated = parse("<a x='\xE2\x82'>\xE2</a>");
+    EXPECT_EQ(truncated.events,
+              "START_TAG {}:a {}:x=\xEF\xBF\xBD\nTEXT [\xEF\xBF\xBD]\nEND_TAG {}:a\nEND_DOCUMENT\n");
+    EXPECT_TRUE(truncated.codes.empty());
+    const Outcome surrogate = parse("<a>\xED\xA0\x80</a>");
+    EXPECT_EQ(surrogate.events,
+              "START_TAG {}:a\nTEXT [\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD]\nEND_TAG {}:a\nEND_DOCUMENT\n");
+}
+
+TEST(XmlParserInput, NonCharactersAreReportedAndKept) {
+    const Outcome out = parse("<a>x\xEF\xBF\xBFy</a>");
+    EXPECT_EQ(out.events, "START_TAG {}:a\nTEXT [x\xEF\xBF\xBFy]\nEND_TAG {}:a\nEND_DOCUMENT\n");
+    EXPECT_EQ(out.codes, std::vector<unsigned short>{XML_INVALID_CHARACTER});
+    EXPECT_EQ(parse("\xEF\xBB\x41").codes.front(), XML_INVALID_INPUT);
+}
+
+TEST(XmlParserInput, EmptyOrFailingInputsThrow) {
+    auto p = LxXmlUtil::createXmlParser();
+    std::istringstream empty("");
+    try {
+        p->setInput(empty, UnicodeString(), UnicodeString());
+        FAIL();
+    } catch (const LxError& e) {
+        EXPECT_EQ(e.getErrorCode(), IO_UNEXPECTED_END);
+    }
+    try {
+        p->setInput(UnicodeString(u"/nonexistent/dir/doc.xml"), UnicodeString(), UnicodeString());
+        FAIL();
+    } catch (const LxError& e) {
+        EXPECT_EQ(e.getErrorCode(), IO_CANNOT_OPEN_FILE);
+    }
+    // A source that breaks after its first bytes.
+    struct Breaking : std::streambuf {
+        std::string head = "<a><b>some text";
+        bool served = false;
+        int_type underflow() override {
+            if (served) throw std::runtime_error("device gone");
+            served = true;
+            setg(head.data(), head.data(), head.data() + head.size());
+            return traits_type::to_int_type(head[0]);
+        }
+    } source;
+    std::istream in(&source);
+    p->setInput(in, UnicodeString(), UnicodeString());
+    try {
+        pavotest::events(*p, false);
+        FAIL();
+    } catch (const LxError& e) {
+        EXPECT_EQ(e.getErrorCode(), IO_INPUT_ERROR);
+    }
+}
+
+TEST(XmlParserInput, PiecesOfAnySizeGiveTheSameEventsAndPositions) {
+    const std::string documents[] = {
+        "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<!DOCTYPE r [<!ENTITY e 'x&#233;<i>y</i>'><!ENTITY v "
+        "'v&#233;'>]>\r\n"
+        "<r a='1&amp;2'\tb=\"&v;\">caf\xE9 &e; <![CDATA[c]]]]><!--n--><?p d?>\r&#x10000;</r>\n",
+        "<r xmlns='u' xmlns:p='v'><p:a p:x='\xC3\xA9\xF0\x9F\x98\x80'>\xE2\x82\xAC\xE2\x82\xAC" +
+            std::string(5000, 'z') + "\n</p:a></r>",
+        utf16le(u"<?xml version='1.0'?><r>\u00E9\U0001F600 text\r\n</r>", true),
+    };
+    for (const std::string& doc : documents) {
+        std::istringstream whole(doc);
+        auto reference = LxXmlUtil::createXmlParser();
+        reference->setInput(whole, UnicodeString(), UnicodeString());
+        const std::string expected = pavotest::events(*reference, true, true);
+        for (size_t piece : {1, 2, 3, 7, 64, 4097}) {
+            pavotest::PieceStream in(doc, piece);
+            auto p = LxXmlUtil::createXmlParser();
+            p->setInput(in, UnicodeString(), UnicodeString());
+            EXPECT_EQ(pavotest::events(*p, true, true), expected) << "pieces of " << piece;
+        }
+    }
+}
+
+TEST(XmlParserInput, AnEventWhoseBytesHaveArrivedDoesNotWaitForMore) {
+    // The source has nothing after the start tag yet: asking for more would fail the test.
+    struct Pipe : std::streambuf {
+        std::string now = "<a><b>";
+        bool served = false;
+        int_type underflow() override {
+            if (served) {
+                ADD_FAILURE() << "read past the bytes that had arrived";
+                return traits_type::eof();
+            }
+            served = true;
+            setg(now.data(), now.data(), now.data() + now.size());
+            return traits_type::to_int_type(now[0]);
+        }
+    } source;
+    std::istream in(&source);
+    auto p = LxXmlUtil::createXmlParser();
+    p->setInput(in, UnicodeString(), UnicodeString());
+    EXPECT_EQ(p->next(), LxXmlParser::START_TAG);
+    EXPECT_EQ(p->next(), LxXmlParser::START_TAG);
+    EXPECT_EQ(p->getName().toString(), u"b");
+}
