@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <locale>
 #include <sstream>
@@ -37,7 +38,8 @@ public:
         if (const char* path = std::getenv("LOCPATH")) m_savedLocPath = path;
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE", "fr_FR"})
             if (activate(name)) return;
-        const std::string folder = testing::TempDir() + "pavo_locales";
+        m_compiledFolder = testing::TempDir() + "pavo_locales";
+        const std::string& folder = m_compiledFolder;
         const std::string command = "mkdir -p '" + folder + "' && localedef -i de_DE -f UTF-8 '" + folder +
                                     "/de_DE.UTF-8' >/dev/null 2>&1";
         if (std::system(command.c_str()) == -1) return;
@@ -48,6 +50,7 @@ public:
         std::locale::global(m_savedCpp);
         std::setlocale(LC_ALL, m_savedC.c_str());
         restoreLocPath();
+        if (!m_compiledFolder.empty()) std::filesystem::remove_all(m_compiledFolder);
     }
     bool active() const { return m_active; }
 
@@ -76,6 +79,7 @@ private:
     std::string m_savedC;
     std::locale m_savedCpp;
     std::string m_savedLocPath;
+    std::string m_compiledFolder;
     bool m_active = false;
 };
 
