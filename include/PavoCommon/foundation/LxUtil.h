@@ -46,8 +46,9 @@ public:
 
     /// Reads optional white space, a sign, and digits with an optional fraction (no exponent).
     /// end (when given) is set behind the number, or to text when there is none, in which case the
-    /// result is 0. hasFraction (when given) tells whether a "." was read. A run of 97 or more
-    /// integer digits is not read.
+    /// result is 0. hasFraction (when given) tells whether a "." was read. A sign and integer
+    /// digits of 97 characters or more are not read at all; fraction digits beyond that length
+    /// are passed over.
     static double parseNumber(const UChar* text, const UChar** end = nullptr, bool* hasFraction = nullptr);
     /// Reads optional white space and up to maxDigits hexadecimal digits (below 1: no limit). end
     /// (when given) is set behind the digits, or behind the white space when there is none, in
