@@ -277,21 +277,23 @@ int OleSummaryInformation::getProperty(unsigned long id, LxValue& value) {
         seek(found->valuePosition);
         uint32_t type = found->type;
         uint32_t count = 1;
-        if (type & VT_VECTOR) {
-            // Each item takes at least four bytes.
-            if (!getDWORD(count) || !fits(count, 4)) continue;
+        const bool vector = type & VT_VECTOR;
+        if (vector) {
             type &= ~VT_VECTOR;
+            // Items of a vector of 16-bit integers take two bytes each, all others at least four.
+            if (!getDWORD(count) || !fits(count, type == VT_I2 ? 2 : 4)) continue;
         }
         int result = 1;
         for (uint32_t n = 0; n < count; ++n) {
             if (type == VT_I2) {
-                // Sixteen bits and two of padding, which writers fill with anything; the code page
-                // is unsigned (65001 is UTF-8).
+                // Sixteen bits, after which a single value has two bytes of padding that writers fill
+                // with anything; the code page is unsigned (65001 is UTF-8).
                 uint16_t word, padding;
-                if (!getWORD(word) || !getWORD(padding)) {
+                if (!getWORD(word)) {
                     result = -1;
                     continue;
                 }
+                if (!vector) getWORD(padding);
                 value = LxValue(id == PID_CODEPAGE ? static_cast<int>(word)
                                                    : static_cast<int>(static_cast<int16_t>(word)));
             } else if (type == VT_I4) {

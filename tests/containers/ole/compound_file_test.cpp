@@ -312,3 +312,29 @@ TEST(OleStreamTest, CopyToFileSkipsTheLeadingHeaderAndReplacesTheFile) {
     const std::string nowhere = dir.path("no/such/dir");
     EXPECT_FALSE(stream->CopyToFile(reinterpret_cast<unsigned char*>(const_cast<char*>(nowhere.c_str()))));
 }
+
+TEST(CompoundFile, OpensThePresentationStreamOfAStorage) {
+    CompoundFileBuilder builder;
+    const int object = builder.addStorage(u"Object");
+    builder.addStream(u"\x01Ole", pattern(20), object);
+    builder.addStream(u"\x02OlePres000", pattern(300, 9), object);
+    builder.addStream(u"\x03ObjInfo", pattern(6), object);
+    const int plain = builder.addStorage(u"Plain");
+    builder.addStream(u"contents", pattern(10), plain);
+    builder.addStream(u"loose", pattern(10));
+    MemoryFile ole(builder.build());
+    ASSERT_TRUE(ole.opened);
+    const struct {
+        const char* storage;
+        bool found;
+    } cases[] = {{"OBJECT", true}, {"Plain", false}, {"loose", false}, {"missing", false}};
+    for (const auto& c : cases) {
+        OleDirPath path{1, {c.storage}};
+        std::unique_ptr<OleStream> stream(ole.file.OLEopenObject(&path));
+        EXPECT_EQ(stream != nullptr, c.found) << c.storage;
+        if (!stream) continue;
+        std::string bytes(300, '\0');
+        EXPECT_EQ(stream->OLEread(reinterpret_cast<unsigned char*>(bytes.data()), 300), 300);
+        EXPECT_TRUE(bytes == pattern(300, 9));
+    }
+}
