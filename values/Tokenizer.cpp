@@ -31,12 +31,6 @@ UnicodeString span(const UChar* from, const UChar* to) {
     return UnicodeString(from, static_cast<int32_t>(to - from));
 }
 
-/// The URI string of a whole url(...) call.
-LxValue urlValue(const UnicodeString& call) {
-    // Until the URI layer unquotes url(...) calls, the call is kept as it is written.
-    return LxValue(call, UNIT_NONE);
-}
-
 }  // namespace
 
 LxTokenizer::LxTokenizer(const UnicodeString& text, TokenizerType type)
@@ -305,7 +299,7 @@ LxValue LxTokenizer::nextTokenValueFunc() {
 
     if (!call) return LxValue(span(group, m_current), UNIT_NONE);
     LxName name = value.getNameValue();
-    if (name == NAME_url) return urlValue(span(itemStart, m_current));
+    if (name == NAME_url) return LxValue(LxUtil::unquoteUri(span(itemStart, m_current)), UNIT_URI);
     if (name == NAME_rgb) return LxParser::parseColor(span(itemStart, m_current), false);
     UnicodeString text = value.getStringValue();
     return LxValue(text.append(u'(').append(span(group, m_current)), UNIT_NONE);

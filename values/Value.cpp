@@ -34,8 +34,6 @@ LxValue::LxValue(LxNamedValueMap* map) noexcept {
     m_bits = bitfield(VALUE_COMPOUND, UNIT_NONE);
 }
 
-LxValue::LxValue(const LxValue& other) : m_payload(duplicatePayload(other)), m_bits(other.m_bits) {}
-
 LxValue& LxValue::operator=(const LxValue& other) {
     if (this == &other) return *this;
     // The new payload is taken before the old one goes: other may live inside the old payload.

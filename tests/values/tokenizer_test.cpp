@@ -216,6 +216,13 @@ TEST(Tokenizer, Exponents) {
 }
 
 TEST(Tokenizer, FunctionsAndGroups) {
+    LxValue uri = Tok(u"url('a b.png') next").nextTokenValueFunc();
+    EXPECT_TRUE(uri.isUriString());
+    EXPECT_EQ(uri.getStringValue(), u"a%20b.png");
+    EXPECT_EQ(Tok(u"url(\"x.svg\")").nextTokenValueFunc().getStringValue(), u"x.svg");
+    // Only the name as interned, in its own case, reads a URI.
+    EXPECT_TRUE(Tok(u"URL(x)").nextTokenValueFunc().isUnknownString());
+
     LxValue other = Tok(u"attr(x, y)").nextTokenValueFunc();
     EXPECT_TRUE(other.isUnknownString());
     EXPECT_EQ(other.getStringValue(), u"attr(x, y)");

@@ -113,7 +113,8 @@ public:
     LxValue(const char*) = delete;
     LxValue(const char16_t*) = delete;
 
-    LxValue(const LxValue& other);
+    LxValue(const LxValue& other)
+        : m_payload(other.ownsPayload() ? duplicatePayload(other) : other.m_payload), m_bits(other.m_bits) {}
     LxValue(LxValue&& other) noexcept
         : m_payload(std::exchange(other.m_payload, 0)), m_bits(std::exchange(other.m_bits, 0)) {}
     /// Takes hold of the new payload before letting go of the old, so a value may be assigned a
