@@ -266,8 +266,10 @@ int KcvConvert(KcvConvContext* context) {
     Conversion* c = context ? conversionOf(context) : nullptr;
     if (c == nullptr) return 1;
     context->status = 0;
-    const char* in = context->input + context->consumed;
     std::size_t inBytes = context->available > context->consumed ? context->available - context->consumed : 0;
+    static const char NO_INPUT = 0;
+    const char* in = inBytes > 0 && context->input ? context->input + context->consumed : &NO_INPUT;
+    if (in == &NO_INPUT) inBytes = 0;
     if (c->source == nullptr && c->pivot.empty()) {
         // Units straight from the input; an odd byte stays for the next call.
         std::size_t n = inBytes / 2;

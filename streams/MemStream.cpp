@@ -289,9 +289,16 @@ bool LxMemStreamBuf::ensureByte(std::uint64_t position) {
     return true;
 }
 
+namespace {
+// The length of a search pattern: n, or the pattern's own when n is 0; 0 for none.
+unsigned patternLength(const char* pattern, unsigned n) {
+    if (pattern == nullptr) return 0;
+    return n ? n : static_cast<unsigned>(std::strlen(pattern));
+}
+}  // namespace
+
 bool LxMemStreamBuf::searchSeek(const char* pattern, unsigned n) {
-    if (pattern == nullptr) return false;
-    if (n == 0) n = static_cast<unsigned>(std::strlen(pattern));
+    n = patternLength(pattern, n);
     if (n == 0) return false;
     seekoff(0, std::ios_base::cur, std::ios_base::in);
     for (std::uint64_t at = getPosition(); ensureByte(at); ++at) {
@@ -308,8 +315,7 @@ bool LxMemStreamBuf::searchSeek(const char* pattern, unsigned n) {
 }
 
 bool LxMemStreamBuf::skipSeek(const char* pattern, unsigned n) {
-    if (pattern == nullptr) return false;
-    if (n == 0) n = static_cast<unsigned>(std::strlen(pattern));
+    n = patternLength(pattern, n);
     if (n == 0) return false;
     seekoff(0, std::ios_base::cur, std::ios_base::in);
     std::uint64_t at = getPosition();
