@@ -13,6 +13,7 @@ namespace {
 
 constexpr int32_t FREE_SECTOR_END = -3;  // a chain may also end on a DIFAT marker
 constexpr int COPY_BLOCK = 10240;
+constexpr int64_t MAX_RUN = 1 << 20;  // bytes of contiguous sectors read by one call of the source
 
 // The file that CopyToFile writes: a writable byte source that can also cut the file after the
 // bytes written, so that no tail of an older, longer file stays behind.
@@ -114,12 +115,23 @@ int OleStream::OLEread(unsigned char* buffer, unsigned int count) {
     int total = 0;
     while (remaining > 0) {
         if (OLEseek(m_position, 0) < 0) break;
-        const int take = static_cast<int>(std::min(piece, remaining));
-        if (m_file->readFully(buffer, take) < take) break;
-        buffer += take;
-        m_position += take;
-        total += take;
-        remaining -= take;
+        int64_t take = std::min(piece, remaining);
+        // Sectors that follow each other in the file as in the chain are read in one go.
+        for (long k = static_cast<long>(m_position / unit); !m_mini && take < remaining && take < MAX_RUN;
+             ++k) {
+            if (!GetStreamChainIndex(k + 1) || static_cast<unsigned long>(k + 1) >= m_chain.size() ||
+                m_chain[k + 1] != m_chain[k] + 1)
+                break;
+            take = std::min(take + unit, remaining);
+        }
+        const int got = m_file->readFully(buffer, static_cast<int>(take));
+        if (got > 0) {
+            buffer += got;
+            m_position += got;
+            total += got;
+            remaining -= got;
+        }
+        if (got < take) break;
         piece = unit;
     }
     return total;

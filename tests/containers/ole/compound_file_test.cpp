@@ -338,3 +338,26 @@ TEST(CompoundFile, OpensThePresentationStreamOfAStorage) {
         EXPECT_TRUE(bytes == pattern(300, 9));
     }
 }
+
+TEST(OleStreamTest, FollowsAChainOutOfFileOrder) {
+    CompoundFileBuilder builder;
+    builder.miniCutoff = 1000;
+    const int id = builder.addStream(u"s", pattern(4 * 512 + 100));
+    std::string file = builder.build();
+    const int32_t s = builder.firstSector[id];
+    // The chain runs s, s+1, s+3, s+2, s+4.
+    builder.put32(file, builder.fatEntryOffset(s + 1), uint32_t(s + 3));
+    builder.put32(file, builder.fatEntryOffset(s + 3), uint32_t(s + 2));
+    builder.put32(file, builder.fatEntryOffset(s + 2), uint32_t(s + 4));
+    MemoryFile ole(file);
+    ASSERT_TRUE(ole.opened);
+    const std::string data = pattern(4 * 512 + 100);
+    const std::string expected =
+        data.substr(0, 1024) + data.substr(1536, 512) + data.substr(1024, 512) + data.substr(2048);
+    EXPECT_TRUE(ole.readAll({"s"}) == expected);
+    auto stream = ole.open({"s"});
+    unsigned char byte;
+    EXPECT_EQ(stream->OLEseek(1024, 0), 1024);
+    ASSERT_EQ(stream->OLEread(&byte, 1), 1);
+    EXPECT_EQ(byte, static_cast<unsigned char>(data[1536]));
+}
