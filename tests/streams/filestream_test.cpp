@@ -147,4 +147,26 @@ TEST(FileStream, WritesLargeBlocksAndSmallPiecesInOrder) {
     EXPECT_EQ(readFile(path), "head:" + big + ":tail");
 }
 
+TEST(FileStream, IsClosedAfterAFailingClose) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    LxOFileStream out(UnicodeString(u"/dev/full"), std::ios::binary);
+    ASSERT_TRUE(out.is_open());
+    out << "cannot be stored";
+    out.close();  // the pending bytes cannot be written
+    EXPECT_TRUE(out.fail());
+    EXPECT_FALSE(out.is_open());
+}
+
+TEST(FileStream, AReadThatFailsLeavesTheStreamBad) {
+    streamtest::ScratchDir dir;
+    std::FILE* directory = std::fopen(dir.path().c_str(), "r");  // reading it fails
+    if (directory == nullptr) GTEST_SKIP() << "directories do not open here";
+    LxFileStreamBuf buf(directory);
+    std::istream in(&buf);
+    buf.setOwner(&in);
+    EXPECT_EQ(in.get(), std::char_traits<char>::eof());
+    EXPECT_TRUE(in.bad());
+    std::fclose(directory);
+}
+
 }  // namespace

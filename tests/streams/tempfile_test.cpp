@@ -44,6 +44,14 @@ TEST(TempFile, MakesUniqueOwnerOnlyFilesInTheDirectoryGiven) {
     EXPECT_EQ(glued.rfind(base + "subx", 0), 0u) << glued;
 }
 
+TEST(TempFile, LeavesTheHostsRandomSequenceAlone) {
+    std::srand(4242);
+    int expected = std::rand();
+    std::srand(4242);
+    LxTempFile holder(nullptr, "rnd", "");
+    EXPECT_EQ(std::rand(), expected);
+}
+
 TEST(TempFile, SkipsNamesThatExistAndLeavesThemAlone) {
     streamtest::ScratchDir dir;
     std::string base = dir.path().string() + "/";
