@@ -53,8 +53,9 @@ UnicodeString normalizeEncoding(const UnicodeString& name) {
     return result;
 }
 
+// Whether XML can hold the code point: surrogates, U+FFFE and U+FFFF it cannot.
 bool isLegalChar(UChar32 c) {
-    return c < 0xFFFE && !(c >= 0xD800 && c <= 0xDFFF);
+    return c >= 0 && c <= 0x10FFFF && c != 0xFFFE && c != 0xFFFF && !U_IS_SURROGATE(c);
 }
 
 }  // namespace
