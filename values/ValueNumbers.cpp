@@ -78,7 +78,7 @@ float LxValue::getRealValue(LxValueUnitType unit) const {
     if (unit == own) return static_cast<float>(x);
     if (unit > UNIT_TWIP) return NaN;
 
-    const auto from = [own, x](LxValueUnitType source, double result) {
+    const auto from = [own](LxValueUnitType source, double result) {
         return own == source ? static_cast<float>(result) : NaN;
     };
     switch (unit) {
