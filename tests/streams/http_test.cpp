@@ -35,7 +35,7 @@ protected:
                 return true;
             });
         });
-        s.Get(R"(/hop/(\d+))", [this](const httplib::Request& request, httplib::Response& response) {
+        s.Get(R"(/hop/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
             int n = std::stoi(request.matches[1]);
             if (n == 0) {
                 response.set_content("arrived", "text/plain");

@@ -184,7 +184,8 @@ TEST(MemStream, AssignsContentAndPositions) {
     target << "keep";
     LxMemStream empty;
     target = empty;   // an empty stream changes nothing
-    target = target;  // nor does the stream itself
+    LxMemStream& same = target;
+    target = same;  // nor does the stream itself
     std::string whole;
     target.appendToString(whole);
     EXPECT_EQ(whole, "keep");
