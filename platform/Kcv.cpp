@@ -8,6 +8,7 @@
 #include <unicode/ucsdet.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>

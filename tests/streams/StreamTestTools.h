@@ -12,6 +12,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace streamtest {
 
@@ -81,6 +83,70 @@ inline std::string sampleText(int lines) {
     std::string text;
     for (int i = 0; i < lines; ++i) text += "line " + std::to_string(i * 7919 % 10007) + " of the sample\n";
     return text;
+}
+
+}  // namespace streamtest
+
+namespace streamtest {
+
+/// A ZIP archive of stored (uncompressed) entries, written here from its format: a local header
+/// and the data for each entry, then the central directory and its end record.
+inline std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+    auto crc32 = [](const std::string& data) {
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (unsigned char byte : data) {
+            crc ^= byte;
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    auto le = [](std::string& out, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    std::string archive, directory;
+    for (const auto& [name, data] : entries) {
+        std::uint32_t offset = static_cast<std::uint32_t>(archive.size());
+        std::uint32_t crc = crc32(data), size = static_cast<std::uint32_t>(data.size());
+        le(archive, 0x04034B50, 4);
+        le(archive, 10, 2);  // version needed
+        le(archive, 0, 2);   // flags
+        le(archive, 0, 2);   // stored
+        le(archive, 0, 4);   // time and date
+        le(archive, crc, 4);
+        le(archive, size, 4);
+        le(archive, size, 4);
+        le(archive, static_cast<std::uint32_t>(name.size()), 2);
+        le(archive, 0, 2);
+        archive += name + data;
+        le(directory, 0x02014B50, 4);
+        le(directory, 20, 2);  // made by
+        le(directory, 10, 2);
+        le(directory, 0, 2);
+        le(directory, 0, 2);
+        le(directory, 0, 4);
+        le(directory, crc, 4);
+        le(directory, size, 4);
+        le(directory, size, 4);
+        le(directory, static_cast<std::uint32_t>(name.size()), 2);
+        le(directory, 0, 2);  // extra
+        le(directory, 0, 2);  // comment
+        le(directory, 0, 2);  // disk
+        le(directory, 0, 2);  // internal attributes
+        le(directory, 0, 4);  // external attributes
+        le(directory, offset, 4);
+        directory += name;
+    }
+    std::uint32_t directoryOffset = static_cast<std::uint32_t>(archive.size());
+    archive += directory;
+    le(archive, 0x06054B50, 4);
+    le(archive, 0, 2);
+    le(archive, 0, 2);
+    le(archive, static_cast<std::uint32_t>(entries.size()), 2);
+    le(archive, static_cast<std::uint32_t>(entries.size()), 2);
+    le(archive, static_cast<std::uint32_t>(directory.size()), 4);
+    le(archive, directoryOffset, 4);
+    le(archive, 0, 2);
+    return archive;
 }
 
 }  // namespace streamtest

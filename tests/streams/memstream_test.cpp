@@ -183,7 +183,7 @@ TEST(MemStream, AssignsContentAndPositions) {
     LxMemStream target(nullptr, 4, false);
     target << "keep";
     LxMemStream empty;
-    target = empty;   // an empty stream changes nothing
+    target = empty;  // an empty stream changes nothing
     LxMemStream& same = target;
     target = same;  // nor does the stream itself
     std::string whole;

@@ -83,6 +83,30 @@ TEST(OpenUri, OpensTheArchiveOfAJarUriWithoutAnEntryAndNothingElseThatIsNoArchiv
         std::unique_ptr<std::istream>(LxUri(u("jar:file://" + dir.file("none.zip") + "!/x")).getStream()));
 }
 
+TEST(OpenUri, OpensEntriesOfArchivesAndOfArchivesInThem) {
+    streamtest::ScratchDir dir;
+    std::string inner = streamtest::storedZip({{"c.xml", "<c/>"}});
+    std::string path = dir.file("a.zip");
+    streamtest::writeFile(path, streamtest::storedZip({{"dir/b.xml", "<b/>"}, {"in.zip", inner}}));
+    std::string base = "jar:file://" + path;
+    LxUri::ContentInfo info;
+    info.contentType = u"text/stale";
+    info.contentLength = 99;
+    std::unique_ptr<std::istream> entry(LxUri(u(base + "!/dir/b.xml")).getStream(&info, nullptr, false));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(readAll(*entry), "<b/>");
+    EXPECT_EQ(info.contentType, u"");
+    EXPECT_EQ(info.contentLength, -1);
+    std::unique_ptr<std::istream> nested(LxUri(u(base + "!/in.zip!/c.xml")).getStream());
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(readAll(*nested), "<c/>");
+    EXPECT_FALSE(std::unique_ptr<std::istream>(LxUri(u(base + "!/absent.xml")).getStream()));
+    EXPECT_FALSE(std::unique_ptr<std::istream>(LxUri(u(base + "!/in.zip!/absent.xml")).getStream()));
+    // A reference inside an entry resolves within the archive.
+    LxUri sibling(LxUri(u(base + "!/dir/b.xml")), u"b.xml");
+    EXPECT_EQ(sibling.toString(), u(base + "!/dir/b.xml"));
+}
+
 TEST(OpenUri, CreatesOutputStreams) {
     streamtest::ScratchDir dir;
     std::string path = dir.file("out.txt");
