@@ -140,11 +140,13 @@ void LxZipFileEntry::findDataDescriptor() {
         for (size_t i = scanFrom; i + DESCRIPTOR_SIZE_OFFSET + 4 <= window.size(); ++i) {
             if (std::memcmp(&window[i], DESCRIPTOR_SIGNATURE, 4) != 0) continue;
             // The signature can also occur inside the data; a real descriptor states the distance covered.
-            const std::streamoff distance = base + static_cast<std::streamoff>(i);
+            // The search starts after the compressed size that the header gave (normally 0).
+            const std::streamoff offset = base + static_cast<std::streamoff>(i);
+            const std::streamoff distance = static_cast<std::streamoff>(m_compressedSize) + offset;
             const auto* size = reinterpret_cast<const unsigned char*>(&window[i + DESCRIPTOR_SIZE_OFFSET]);
             if (containers::readLE32(size) != static_cast<uint64_t>(distance)) continue;
             stream.clear();
-            stream.rdbuf()->pubseekpos(start + distance, std::ios::in);
+            stream.rdbuf()->pubseekpos(start + offset, std::ios::in);
             return;
         }
         if (got < static_cast<std::streamsize>(SEARCH_CHUNK)) break;

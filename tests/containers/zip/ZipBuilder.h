@@ -15,6 +15,7 @@ struct ZipItem {
     bool descriptor = false;  ///< sizes follow the data in a data descriptor
     bool utf8 = false;        ///< the name's UTF-8 flag
     uint16_t extraFlags = 0;
+    bool sizesInHeader = false;  ///< with a descriptor, the header still gives the sizes
 };
 
 inline uint32_t crc32(const std::string& bytes) {
@@ -62,9 +63,10 @@ inline std::string buildZip(const std::vector<ZipItem>& items, bool centralDirec
         put16(header, flags);
         put16(header, item.method);
         put16(header, 0), put16(header, 0);
-        put32(header, item.descriptor ? 0 : crc);
-        put32(header, item.descriptor ? 0 : static_cast<uint32_t>(stored.size()));
-        put32(header, item.descriptor ? 0 : static_cast<uint32_t>(item.data.size()));
+        const bool zeroSizes = item.descriptor && !item.sizesInHeader;
+        put32(header, zeroSizes ? 0 : crc);
+        put32(header, zeroSizes ? 0 : static_cast<uint32_t>(stored.size()));
+        put32(header, zeroSizes ? 0 : static_cast<uint32_t>(item.data.size()));
         put16(header, static_cast<uint16_t>(item.name.size()));
         put16(header, 0);
         out += header + item.name + stored;

@@ -73,6 +73,15 @@ TEST(ZipArchive, DescriptorsGiveTheSizesEvenWhenTheDataHoldsTheirSignature) {
     EXPECT_EQ(readAll(zip.getFileEntry(u"after")->getUncompressedStream(false)), "tail");
 }
 
+TEST(ZipArchive, DescriptorAfterSizesThatTheHeaderAlsoGives) {
+    ZipItem sized{"a", "PK\x07\x08 inside", 8, true};
+    sized.sizesInHeader = true;
+    LxZipFile zip(new std::istringstream(buildZip({sized, {"b", "next", 0, true}})), true);
+    ASSERT_EQ(zip.getFileEntryCount(), 2u);
+    EXPECT_EQ(readAll(zip.getFileEntry(u"a")->getUncompressedStream(false)), "PK\x07\x08 inside");
+    EXPECT_EQ(readAll(zip.getFileEntry(u"b")->getUncompressedStream(false)), "next");
+}
+
 TEST(ZipArchive, MissingDescriptorEndsTheScanAfterTheEntry) {
     std::string bytes = buildZip({{"a", "abc", 0, true}, {"b", "def"}}, false);
     bytes[bytes.find("PK\x07\x08") + 2] = 'X';
