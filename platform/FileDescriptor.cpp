@@ -50,7 +50,11 @@ long long seekFileDescriptor(int descriptor, long long offset, int origin) {
 }
 
 bool truncateFileDescriptor(int descriptor, long long length) {
-    return length >= 0 && ::ftruncate(descriptor, static_cast<off_t>(length)) == 0;
+    struct stat status;
+    if (length < 0 || ::fstat(descriptor, &status) != 0) return false;
+    // A device or pipe has no length to cut.
+    if (!S_ISREG(status.st_mode)) return true;
+    return ::ftruncate(descriptor, static_cast<off_t>(length)) == 0;
 }
 
 bool closeFileDescriptor(int descriptor) {

@@ -18,7 +18,7 @@ long long writeFileDescriptor(int descriptor, const void* buffer, long long coun
 /// Returns the new position, or -1.
 long long seekFileDescriptor(int descriptor, long long offset, int origin);
 
-/// Cuts the file to length bytes; false on an error.
+/// Cuts a regular file to length bytes (anything else has no length to cut); false on an error.
 bool truncateFileDescriptor(int descriptor, long long length);
 
 /// Closes the descriptor; false on an error (the descriptor is released either way).

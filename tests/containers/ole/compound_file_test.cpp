@@ -309,6 +309,9 @@ TEST(OleStreamTest, CopyToFileSkipsTheLeadingHeaderAndReplacesTheFile) {
 
     auto bad = ole.open({"short"});
     EXPECT_FALSE(bad->CopyToFile(reinterpret_cast<unsigned char*>(const_cast<char*>(target.c_str()))));
+    // A write that falls short (a full device) is a failure, a device that takes everything is not.
+    EXPECT_FALSE(stream->CopyToFile(reinterpret_cast<unsigned char*>(const_cast<char*>("/dev/full"))));
+    EXPECT_TRUE(stream->CopyToFile(reinterpret_cast<unsigned char*>(const_cast<char*>("/dev/null"))));
     const std::string nowhere = dir.path("no/such/dir");
     EXPECT_FALSE(stream->CopyToFile(reinterpret_cast<unsigned char*>(const_cast<char*>(nowhere.c_str()))));
 }
