@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "values/ColorKeywords.h"
@@ -217,7 +218,7 @@ unsigned int LxColor::cmyk2rgb(float c, float m, float y, float k) {
     float t = 1 - k;
     const auto channel = [t, k](float x) {
         float mixed = std::min(1.0f, t * zeroone(x) + k);
-        return static_cast<unsigned int>((1 - mixed) * 255.0f + 0.5);
+        return static_cast<unsigned int>(std::floor((1 - mixed) * 255.0f + 0.5));
     };
     return channel(c) << 16 | channel(m) << 8 | channel(y);
 }

@@ -7,6 +7,7 @@
 #include <unicode/locid.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace VexoCommon {
 namespace {
@@ -14,6 +15,10 @@ namespace {
 bool isWholeValueToken(int kind) {
     return kind == LxTokenizer::TOKEN_COLOR || kind == LxTokenizer::TOKEN_STRING ||
            kind == LxTokenizer::TOKEN_NAME || kind == LxTokenizer::TOKEN_NUMBER;
+}
+
+bool isAnyOf(LxName name, std::initializer_list<LxNameEnum> names) {
+    return std::find(names.begin(), names.end(), LxNameEnum(name)) != names.end();
 }
 
 const UnicodeString& orEmpty(const UnicodeString& text) {
@@ -53,12 +58,12 @@ struct Parts {
 float coordinate(const UnicodeString& part) {
     LxValue value = LxParser::parse(part);
     float points = value.getLengthValue().getRealValue(UNIT_PT);
-    return points == points ? points : value.getRealValue(UNIT_NUMBER);
+    return std::isnan(points) ? value.getRealValue(UNIT_NUMBER) : points;
 }
 
 float coordinateOrZero(const UnicodeString& part) {
     float c = part.isEmpty() ? 0.0f : coordinate(part);
-    return c == c ? c : 0.0f;
+    return std::isnan(c) ? 0.0f : c;
 }
 
 LxValue points(float value) {
@@ -150,7 +155,7 @@ LxValue LxParser::parsePDFOpenParameterList(const UnicodeString& fragment, const
                     UnicodeString part = parts.next();
                     if (part.isEmpty()) continue;
                     float c = coordinate(part);
-                    if (c == c) w.setNamedItem(side, points(c));
+                    if (!std::isnan(c)) w.setNamedItem(side, points(c));
                 }
                 if (!has(w, NAME_zoom)) w.setNamedItem(NAME_zoom, 0);
                 w.setNamedItem(NAME_view, LxValue(NAME_xyz));
@@ -170,8 +175,8 @@ LxValue LxParser::parsePDFOpenParameterList(const UnicodeString& fragment, const
                 }
                 w.setNamedItem(NAME_view, LxValue(view));
                 float c = coordinateOrZero(parts.next());
-                if (view == NAME_fith || view == NAME_fitbh) w.setNamedItem(NAME_top, points(c));
-                if (view == NAME_fitv || view == NAME_fitbv) w.setNamedItem(NAME_left, points(c));
+                if (isAnyOf(view, {NAME_fith, NAME_fitbh})) w.setNamedItem(NAME_top, points(c));
+                if (isAnyOf(view, {NAME_fitv, NAME_fitbv})) w.setNamedItem(NAME_left, points(c));
                 return true;
             }
             case NAME_viewrect: {
@@ -269,7 +274,7 @@ LxValue LxParser::parseXlinkHref(const UnicodeString& textArgument) {
 LxValue LxParser::parseDestinationType(const UnicodeString& textArgument) {
     LxTokenizer tokenizer(orEmpty(textArgument));
     UnicodeString word = tokenizer.nextSeparatedValue(u' ');
-    const LxValue xyzTop(NAME_xyz_top);
+    LxValue xyzTop(NAME_xyz_top);
     if (word.isEmpty()) return xyzTop;
     LxValue first = parse(lower(word));
     if (first.isNumeric()) {
@@ -325,7 +330,7 @@ LxValue LxParser::parseExcelOpenParameters(const UnicodeString& textArgument) {
         int equals = item.indexOf(u'=');
         if (equals <= 0) return true;
         LxName key = intern(lower(item.tempSubString(0, equals)));
-        if (key != NAME_sheet && key != NAME_chart) return true;
+        if (!isAnyOf(key, {NAME_sheet, NAME_chart})) return true;
         int number = parse(item.tempSubString(equals + 1)).getIntegerValue();
         if (number >= 0) value.setNamedItem(key, number);
         return true;

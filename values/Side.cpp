@@ -93,6 +93,10 @@ const SideName* findName(LxName name) {
 }
 
 /// The modes 2, 3, 6 and 7.
+bool isAnyOf(LxName name, std::initializer_list<LxNameEnum> names) {
+    return std::find(names.begin(), names.end(), LxNameEnum(name)) != names.end();
+}
+
 bool isVerticalMode(LxWritingMode mode) {
     int index = mode.getIndex();
     return index >= 0 && index <= 7 && mode.isVerticalText();
@@ -169,7 +173,7 @@ LxSide LxSide::toOpposite() const {
 LxName LxSide::concatName(LxName base) const {
     LxSideEnum side = getIndex();
     if (side == SIDE_NONE) return LxName();
-    if (base == NAME_margin || base == NAME_space) base = isAbsolute() ? NAME_margin : NAME_space;
+    if (isAnyOf(base, {NAME_margin, NAME_space})) base = isAbsolute() ? NAME_margin : NAME_space;
     for (const SideName& row : SIDE_NAMES)
         if (row.base == base && row.side == side) return row.name;
     return LxName();
@@ -187,9 +191,9 @@ LxName LxSide::removeSideFromName(LxName name) {
 
 LxName LxSide::toRelativeName(LxName name, LxWritingMode mode) {
     bool vertical = isVerticalMode(mode);
-    if (name == NAME_height || name == NAME_min_height || name == NAME_max_height)
+    if (isAnyOf(name, {NAME_height, NAME_min_height, NAME_max_height}))
         return vertical ? NAME_inline_progression_dimension : NAME_block_progression_dimension;
-    if (name == NAME_width || name == NAME_min_width || name == NAME_max_width)
+    if (isAnyOf(name, {NAME_width, NAME_min_width, NAME_max_width}))
         return vertical ? NAME_block_progression_dimension : NAME_inline_progression_dimension;
     return getSideFromName(name).toRelative(mode).concatName(removeSideFromName(name));
 }

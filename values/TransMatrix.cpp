@@ -1,7 +1,8 @@
 // TransMatrix: mapping points, products and the inverse.
 #include <PavoCommon/values/TransMatrix.h>
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 namespace VexoCommon {
 namespace {
@@ -49,8 +50,8 @@ bool TransMatrix::operator==(const TransMatrix& other) const {
 }
 
 bool TransMatrix::isUnitMatrix() const {
-    constexpr float ONE = 1.0f;
-    return std::memcmp(&m_a, &ONE, sizeof ONE) == 0 && std::memcmp(&m_d, &ONE, sizeof ONE) == 0 && m_b == 0 &&
+    constexpr auto ONE = std::bit_cast<std::uint32_t>(1.0f);
+    return std::bit_cast<std::uint32_t>(m_a) == ONE && std::bit_cast<std::uint32_t>(m_d) == ONE && m_b == 0 &&
            m_c == 0 && m_e == 0 && m_f == 0;
 }
 

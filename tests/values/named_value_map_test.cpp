@@ -37,7 +37,8 @@ TEST(NamedValueMap, ItemsComeInNameIdOrder) {
 TEST(NamedValueMap, MissingItemsAreNullAndUnnamed) {
     LxPtr<LxNamedValueMap> map(new LxNamedValueMap);
     map->setNamedItem(NAME_top, LxValue(1));
-    for (LxNamedValue missing : {map->item(-1), map->item(map->getCount()), map->getNamedItem(NAME_left)}) {
+    for (const LxNamedValue& missing :
+         {map->item(-1), map->item(map->getCount()), map->getNamedItem(NAME_left)}) {
         EXPECT_TRUE(missing.isNull());
         EXPECT_EQ(missing.getName(), NAME_EMPTY);
     }

@@ -43,7 +43,8 @@ LxValue value(const char16_t* text) {
 }  // namespace
 
 TEST(Tokenizer, EndIsPermanent) {
-    for (UnicodeString text : {UnicodeString(), UnicodeString(u" \t\r\n "), UnicodeString(u"\0tail", 5)}) {
+    for (const UnicodeString& text :
+         {UnicodeString(), UnicodeString(u" \t\r\n "), UnicodeString(u"\0tail", 5)}) {
         Tok tokenizer(text);
         EXPECT_EQ(tokenizer.nextToken(), Tok::TOKEN_END);
         EXPECT_EQ(tokenizer.nextToken(), Tok::TOKEN_END);

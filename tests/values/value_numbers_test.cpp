@@ -1,5 +1,6 @@
 // LxValue as a number: unit conversion, normalisation, text forms, comparison and arithmetic.
 #include <PavoCommon/values/LxNamedValueMap.h>
+#include <PavoCommon/values/LxParser.h>
 #include <PavoCommon/values/LxValue.h>
 
 #include <gtest/gtest.h>
@@ -183,12 +184,15 @@ TEST(ValueNumbers, TextForms) {
     for (auto [unit, expected] : units) EXPECT_EQ(utf8(LxValue::getUnitString(unit)), expected);
 }
 
-TEST(ValueNumbers, TextFormsIgnoreTheProcessLocale) {
+TEST(ValueNumbers, TextAndNumbersIgnoreADecimalCommaLocale) {
     const char* saved = std::setlocale(LC_ALL, nullptr);
     std::string previous = saved ? saved : "C";
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.utf8"), nullptr) << "the locale de_DE.utf8 must be installed";
     EXPECT_EQ(utf8(real(12.5f, UNIT_MM).toString()), "12.5mm");
     EXPECT_EQ(utf8(real(0.25f).toString()), "0.25");
+    // Reading numbers does not depend on it either.
+    EXPECT_EQ(LxParser::parse(UnicodeString(u"12.5mm")).getRealValue(UNIT_MM), 12.5f);
+    EXPECT_EQ(LxParser::parseColor(UnicodeString(u"rgb(50.5%, 0, 0)"), false).getColorValue().getR(), 129u);
     std::setlocale(LC_ALL, previous.c_str());
 }
 

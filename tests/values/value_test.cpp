@@ -142,7 +142,7 @@ TEST(Value, ObjectsAreSharedAndReleasedOnce) {
     {
         LxValue a(static_cast<LxRCObject*>(new Probe(&destroyed)));
         EXPECT_EQ(a.getRCObject()->getRefCount(), 1);
-        LxValue b(a);
+        LxValue b(a);  // NOLINT(performance-unnecessary-copy-initialization): the copy is what is tested
         LxValue c;
         c = b;
         EXPECT_EQ(a.getRCObject(), c.getRCObject());
@@ -159,14 +159,14 @@ TEST(Value, MovesHandThePayloadOver) {
     LxValue a(static_cast<LxRCObject*>(new Probe(&destroyed)));
     LxRCObject* object = a.getRCObject();
     LxValue b(std::move(a));
-    EXPECT_TRUE(a.isNull());
+    EXPECT_TRUE(a.isNull());  // NOLINT(bugprone-use-after-move): what a move leaves is tested
     EXPECT_EQ(b.getRCObject(), object);
     EXPECT_EQ(object->getRefCount(), 1);
     LxValue text(UnicodeString(u"moved"), UNIT_NONE);
     b = std::move(text);
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(b.getStringValue(), u"moved");
-    EXPECT_TRUE(text.isNull());
+    EXPECT_TRUE(text.isNull());  // NOLINT(bugprone-use-after-move)
 }
 
 TEST(Value, AssigningAnItemOfItsOwnMapKeepsTheItem) {
