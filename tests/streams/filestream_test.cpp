@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 
 #include "StreamTestTools.h"
 
@@ -167,6 +168,47 @@ TEST(FileStream, AReadThatFailsLeavesTheStreamBad) {
     EXPECT_EQ(in.get(), std::char_traits<char>::eof());
     EXPECT_TRUE(in.bad());
     std::fclose(directory);
+}
+
+TEST(FileStream, AgreesWithAPlainStringWhenReadingAndWritingInTurn) {
+    // A file opened for both has one position, which reads and writes move on.
+    streamtest::ScratchDir dir;
+    std::string path = dir.file("both");
+    LxFileStreamBuf buf;
+    ASSERT_TRUE(buf.open(u(path), std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary));
+    std::iostream file(&buf);
+    std::mt19937 random(7);
+    std::string model;
+    std::size_t at = 0;
+    for (int step = 0; step < 3000; ++step) {
+        switch (random() % 3) {
+            case 0: {
+                std::string bytes(random() % 40000 < 100 ? 70000 : random() % 50 + 1, '\0');
+                for (char& c : bytes) c = static_cast<char>('a' + random() % 26);
+                file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+                model.replace(at, std::min(bytes.size(), model.size() - at), bytes);
+                at += bytes.size();
+                break;
+            }
+            case 1:
+                at = random() % (model.size() + 1);
+                ASSERT_TRUE(file.seekg(static_cast<std::streamoff>(at)));
+                break;
+            default: {
+                std::size_t want = random() % 100;
+                std::string read(want, '\0');
+                file.read(read.data(), static_cast<std::streamsize>(want));
+                read.resize(static_cast<std::size_t>(file.gcount()));
+                ASSERT_EQ(read, model.substr(at, want)) << "step " << step;
+                at += read.size();
+                file.clear();
+                break;
+            }
+        }
+        ASSERT_EQ(file.tellg(), static_cast<std::streamoff>(at)) << "step " << step;
+    }
+    file.flush();
+    EXPECT_EQ(readFile(path), model);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 
 #include "StreamTestTools.h"
@@ -203,6 +204,59 @@ TEST(MemStream, RemovesItsContentAndClearsFailures) {
     stream += std::string("new");
     stream.writeStr(" text");
     EXPECT_EQ(readAll(stream.begin()), "new text");
+}
+
+TEST(MemStream, AgreesWithAPlainStringUnderRandomReadsWritesAndSeeks) {
+    // The model: the content as one string, with its own read and write positions; writing past
+    // the end fills the gap with zeros.
+    for (unsigned chunk : {1u, 3u, 7u, 64u}) {
+        std::mt19937 random(chunk);
+        LxMemStream stream(nullptr, chunk, false);
+        std::string model;
+        std::size_t get = 0, put = 0;
+        for (int step = 0; step < 2000; ++step) {
+            switch (random() % 4) {
+                case 0: {  // write
+                    std::string bytes(random() % 20 + 1, '\0');
+                    for (char& c : bytes) c = static_cast<char>('A' + random() % 26);
+                    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+                    if (model.size() < put) model.resize(put, '\0');
+                    model.replace(put, std::min(bytes.size(), model.size() - put), bytes);
+                    put += bytes.size();
+                    break;
+                }
+                case 1: {  // seek for writing, then write at once
+                    put = random() % (model.size() + 10);
+                    ASSERT_TRUE(stream.seekp(static_cast<std::streamoff>(put)));
+                    stream.put('#');
+                    if (model.size() < put) model.resize(put, '\0');
+                    model.replace(put, std::min<std::size_t>(1, model.size() - put), "#");
+                    ++put;
+                    break;
+                }
+                case 2: {  // seek for reading
+                    get = random() % (model.size() + 1);
+                    ASSERT_TRUE(stream.seekg(static_cast<std::streamoff>(get)));
+                    break;
+                }
+                default: {  // read
+                    std::size_t want = random() % 30;
+                    std::string read(want, '\0');
+                    stream.read(read.data(), static_cast<std::streamsize>(want));
+                    read.resize(static_cast<std::size_t>(stream.gcount()));
+                    ASSERT_EQ(read, model.substr(get, want)) << "chunk " << chunk << " step " << step;
+                    get += read.size();
+                    stream.clear();
+                    break;
+                }
+            }
+            ASSERT_EQ(stream.tellp(), static_cast<std::streamoff>(put))
+                << "chunk " << chunk << " step " << step;
+        }
+        std::string whole;
+        stream.appendToString(whole);
+        EXPECT_EQ(whole, model) << "chunk " << chunk;
+    }
 }
 
 }  // namespace

@@ -157,6 +157,8 @@ TEST(Uri, FindsModuleRelativeFiles) {
     EXPECT_EQ(LxUri::getModuleUri(nullptr, "x.xml", "PAVO_URI_TEST_DIR").toString(), u"file:///tmp/x.xml");
     EXPECT_EQ(LxUri::getModuleUri(nullptr, nullptr, "PAVO_URI_TEST_DIR").toString(), u"file:///tmp");
     unsetenv("PAVO_URI_TEST_DIR");
+    // A loaded module's own directory: the module itself is found there.
+    EXPECT_TRUE(LxUri::getModuleUri("libz.so.1", "libz.so.1", nullptr).isFileExists());
     // Without one, the directory of the program.
     UnicodeString program = LxUri::getModuleUri("not-loaded-module.so", "x.xml", nullptr).toString();
     EXPECT_TRUE(program.startsWith(u"file:///")) << utf8(program);
