@@ -192,3 +192,19 @@ TEST(PropertySet, DamagedStreamsFailWithoutReadingPastTheirEnd) {
         EXPECT_EQ(summary.getProperty(2, value), field.title) << field.what;
     }
 }
+
+TEST(PropertySet, CopiesShareTheStreamAndCloseItOnce) {
+    PropertySetBuilder p;
+    PropertyFile ole({{SUMMARY, p.build({{{1, p.i2(1252)}, {2, p.lpstr("Shared")}}})}});
+    auto original = std::make_unique<OleSummaryInformation>();
+    ASSERT_EQ(original->initSummaryInformation(&ole.file), 1);
+    OleSummaryInformation copy(*original);
+    OleSummaryInformation assigned;
+    assigned = *original;
+    original.reset();
+    for (OleSummaryInformation* summary : {&copy, &assigned}) {
+        LxValue title;
+        ASSERT_EQ(summary->getProperty(OleSummaryInformation::PID_TITLE, title), 1);
+        EXPECT_EQ(title.toString(), u"Shared");
+    }
+}
