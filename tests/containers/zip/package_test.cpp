@@ -123,18 +123,20 @@ TEST(PackageContentTypes, PartsThatEndTheParseLeaveTheRestUntyped) {
 TEST(PackageRelationships, PartTargetsResolveAgainstThePart) {
     const std::string image = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
     const std::string link = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
-    Package package({{"word/document.xml", "<d/>"},
-                     {"word/_rels/document.xml.rels",
-                      rels(rel("rId1", image, "media/image1.png") + rel("rId2", image, "media/image2.png") +
-                           rel("rId3", link, "http://example.com/a b", "External") +
-                           rel("rId4", "custom", "../customXml/item1.xml") +
-                           rel("rId5", "up", "../../x.xml") + rel("rId1", "dup", "ignored.png"))}});
+    Package package(
+        {{"word/document.xml", "<d/>"},
+         {"word/_rels/document.xml.rels",
+          rels(rel("rId1", image, "media/image1.png") + rel("rId2", image, "media/image2.png") +
+               rel("rId3", link, "http://example.com/a b", "External") +
+               rel("rId4", "custom", "../customXml/item1.xml") + rel("rId5", "up", "../../x.xml") +
+               rel("rId6", "abs", "/word/x.xml") + rel("rId1", "dup", "ignored.png"))}});
     LxZipFileEntry* part = package.entry(u"word/document.xml");
     const LxZipFile& zip = package.zip;
     EXPECT_EQ(zip.getRelationshipTargetFromId(u"rId1", part), u"word/media/image1.png");
     EXPECT_EQ(zip.getRelationshipTargetFromId(u"rId3", part), u"http://example.com/a b");
     EXPECT_EQ(zip.getRelationshipTargetFromId(u"rId4", part), u"customXml/item1.xml");
     EXPECT_EQ(zip.getRelationshipTargetFromId(u"rId5", part), u"x.xml");
+    EXPECT_EQ(zip.getRelationshipTargetFromId(u"rId6", part), u"word/x.xml");
     EXPECT_EQ(zip.getRelationshipTargetFromId(u"rId9", part), u"");
     EXPECT_EQ(zip.getRelationshipTargetFromType(UnicodeString::fromUTF8(image), part),
               u"word/media/image1.png");
