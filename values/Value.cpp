@@ -34,21 +34,11 @@ LxValue::LxValue(LxNamedValueMap* map) noexcept {
     m_bits = bitfield(VALUE_COMPOUND, UNIT_NONE);
 }
 
-LxValue& LxValue::operator=(const LxValue& other) {
+LxValue& LxValue::assignOwned(const LxValue& other) {
     if (this == &other) return *this;
     // The new payload is taken before the old one goes: other may live inside the old payload.
     std::uintptr_t payload = duplicatePayload(other);
     std::uint32_t bits = other.m_bits;
-    if (ownsPayload()) releasePayload();
-    m_payload = payload;
-    m_bits = bits;
-    return *this;
-}
-
-LxValue& LxValue::operator=(LxValue&& other) noexcept {
-    if (this == &other) return *this;
-    std::uintptr_t payload = std::exchange(other.m_payload, 0);
-    std::uint32_t bits = std::exchange(other.m_bits, 0);
     if (ownsPayload()) releasePayload();
     m_payload = payload;
     m_bits = bits;

@@ -119,8 +119,21 @@ public:
         : m_payload(std::exchange(other.m_payload, 0)), m_bits(std::exchange(other.m_bits, 0)) {}
     /// Takes hold of the new payload before letting go of the old, so a value may be assigned a
     /// value that only its own payload keeps alive (an item of its own map).
-    LxValue& operator=(const LxValue& other);
-    LxValue& operator=(LxValue&& other) noexcept;
+    LxValue& operator=(const LxValue& other) {
+        if (ownsPayload() || other.ownsPayload()) return assignOwned(other);
+        m_payload = other.m_payload;
+        m_bits = other.m_bits;
+        return *this;
+    }
+    LxValue& operator=(LxValue&& other) noexcept {
+        if (this == &other) return *this;
+        std::uintptr_t payload = std::exchange(other.m_payload, 0);
+        std::uint32_t bits = std::exchange(other.m_bits, 0);
+        if (ownsPayload()) releasePayload();
+        m_payload = payload;
+        m_bits = bits;
+        return *this;
+    }
     ~LxValue() {
         if (ownsPayload()) releasePayload();
     }
@@ -296,6 +309,8 @@ private:
     }
     /// A payload equal to other's, with its own string copy or its own reference.
     static std::uintptr_t duplicatePayload(const LxValue& other);
+    /// Assignment where either side owns its payload.
+    LxValue& assignOwned(const LxValue& other);
     /// Deletes an owned string or releases a held reference.
     void releasePayload() noexcept;
     /// Replaces a number's payload and bit word (name field kept) in place.
