@@ -122,7 +122,11 @@ TEST(Tokenizer, NumberValues) {
     EXPECT_EQ(unknown.getOffset(), 2);
     EXPECT_TRUE(unknown.getTokenText().isEmpty());
     EXPECT_EQ(unknown.nextTokenValue().getNameValue().toString(), u"foo");
-    Tok known(u"12PT");
+    // Lower-casing may lengthen a unit text (İ becomes two units); it is given back as written.
+    Tok lengthened(u"12\u0130x");
+    EXPECT_EQ(lengthened.nextTokenValue().getIntegerValue(), 12);
+    EXPECT_EQ(lengthened.nextTokenValue().getStringValue(), u"\u0130x");
+        Tok known(u"12PT");
     known.nextTokenValue();
     EXPECT_EQ(known.getTokenText(), u"pt");
     EXPECT_EQ(known.getNumber(), 12);
