@@ -2,3 +2,7 @@
 #pragma once
 
 #include <PavoCommon/foundation/Foundation.h>
+#include <PavoCommon/values/Values.h>
+#include <PavoCommon/streams/Streams.h>
+#include <PavoCommon/xml/Xml.h>
+#include <PavoCommon/containers/Containers.h>
