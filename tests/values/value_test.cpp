@@ -1,4 +1,6 @@
 // LxValue: layout, construction, ownership of payloads, predicates, typed access, compound items.
+#include <PavoCommon/foundation/MathMLName.h>
+#include <PavoCommon/foundation/SVGName.h>
 #include <PavoCommon/values/LxNamedValueMap.h>
 #include <PavoCommon/values/LxValue.h>
 
@@ -124,6 +126,14 @@ TEST(Value, TypedAccessGivesNeutralAnswersForOtherTypes) {
     EXPECT_EQ(LxValue(UnicodeString(), UNIT_NONE).toLxName(), NAME_EMPTY);
     EXPECT_EQ(LxName(LxValue(NAME_bold)), NAME_bold);
     EXPECT_EQ(LxName(LxValue(UnicodeString(u"bold"), UNIT_NONE)), NAME_bold);
+}
+
+TEST(Value, VocabularyNamesFromValues) {
+    EXPECT_EQ(MathMLName(LxValue(UnicodeString(u"mrow"), UNIT_LITERAL)), MATHML_mrow);
+    EXPECT_EQ(MathMLName(LxValue(LxName(UnicodeString(u"math")))), MATHML_math);
+    EXPECT_EQ(MathMLName(LxValue(12)), MATHML_EMPTY);
+    EXPECT_EQ(SVGName(LxValue(UnicodeString(u"circle"), UNIT_NONE)), SVG_circle);
+    EXPECT_EQ(SVGName(LxValue(NAME_auto)), SVG_EMPTY);
 }
 
 TEST(Value, StringCopiesOwnTheirText) {
