@@ -209,7 +209,7 @@ long HttpRequest::read(char* out, std::size_t n) {
         impl.step();
     }
     std::size_t take = std::min(n, impl.pending.size() - impl.pendingAt);
-    std::memcpy(out, impl.pending.data() + impl.pendingAt, take);
+    std::copy_n(impl.pending.begin() + static_cast<std::ptrdiff_t>(impl.pendingAt), take, out);
     impl.pendingAt += take;
     if (impl.paused && impl.pending.size() - impl.pendingAt < PENDING_LIMIT) {
         impl.paused = false;

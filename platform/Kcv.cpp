@@ -85,6 +85,12 @@ Conversion* conversionOf(KcvConvContext* context) {
     return static_cast<Conversion*>(context->impl);
 }
 
+// Writes units as bytes in host order.
+void appendUnits(char* out, const std::u16string& units) {
+    const char* bytes = reinterpret_cast<const char*>(units.data());
+    std::copy(bytes, bytes + units.size() * 2, out);
+}
+
 // Applies the line-end mode to units, appending to out; carriage returns waiting across calls
 // are kept in the conversion.
 void applyLineEnds(Conversion& c, const char16_t* units, std::size_t n, std::u16string& out) {
@@ -123,7 +129,7 @@ std::size_t encode(KcvConvContext* context, Conversion& c, const char16_t* units
             std::size_t take = std::min<std::size_t>(n - used, room() / 4);
             buffer.clear();
             applyLineEnds(c, units + used, take, buffer);
-            std::memcpy(out + context->outputBytes, buffer.data(), buffer.size() * 2);
+            appendUnits(out + context->outputBytes, buffer);
             context->outputBytes += static_cast<std::uint32_t>(buffer.size() * 2);
             used += take;
         }
@@ -191,7 +197,7 @@ void finish(KcvConvContext* context, Conversion& c) {
     }
     char* out = context->output;
     if (c.target == nullptr) {
-        std::memcpy(out + context->outputBytes, tail.data(), tail.size() * 2);
+        appendUnits(out + context->outputBytes, tail);
         context->outputBytes += static_cast<std::uint32_t>(tail.size() * 2);
         return;
     }

@@ -21,7 +21,11 @@ LxMemStreamBuf::LxMemStreamBuf(std::istream* source, unsigned growBytes, bool ow
 }
 
 LxMemStreamBuf::LxMemStreamBuf(const LxMemStreamBuf& other)
-    : std::streambuf(), m_chunkSize(other.m_chunkSize), m_keepMemory(other.m_keepMemory) {}
+    : std::streambuf(other), m_chunkSize(other.m_chunkSize), m_keepMemory(other.m_keepMemory) {
+    // The locale is the other's; the areas pointed into its chunks.
+    setg(nullptr, nullptr, nullptr);
+    setp(nullptr, nullptr);
+}
 
 LxMemStreamBuf& LxMemStreamBuf::operator=(const LxMemStreamBuf& other) {
     if (this == &other) return *this;

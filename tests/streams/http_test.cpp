@@ -1,6 +1,8 @@
 // Opening http: and https: URIs against real servers on the loopback interface.
 #include <PavoCommon/streams/LxUri.h>
 
+#include <mutex>
+
 #include "TestServers.h"
 #include "support/TestSupport.h"
 
@@ -19,6 +21,7 @@ protected:
     void SetUp() override {
         auto& s = web.server;
         s.Get("/doc", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard<std::mutex> guard(headersLock);  // written on the server's thread
             userAgent = request.get_header_value("User-Agent");
             accept = request.get_header_value("Accept");
             response.set_header("Content-Language", "ja");
@@ -67,6 +70,7 @@ protected:
     }
 
     streamtest::HttpServer web;
+    std::mutex headersLock;
     std::string userAgent, accept;
 };
 
@@ -81,6 +85,7 @@ TEST_F(Http, ReadsABodyWithItsContentFields) {
     EXPECT_EQ(info.contentLanguage, u"ja");
     EXPECT_EQ(info.contentLength, 6);
     EXPECT_EQ(message, u"");
+    std::lock_guard<std::mutex> guard(headersLock);
     EXPECT_EQ(userAgent, "Galleon V4.2 MR5f for Windows (4,2,2008,0710)");
     EXPECT_EQ(accept, "*/*");
 }
@@ -136,7 +141,8 @@ TEST_F(Http, RefusesOtherSchemesAlsoInARedirect) {
 
 TEST_F(Http, RemembersWhereRequestsEnded) {
     LxUri redirected(u(web.url("http", "/hop/2")));
-    std::unique_ptr<std::istream>(redirected.getStream(nullptr, nullptr, false));
+    std::unique_ptr<std::istream> body(redirected.getStream(nullptr, nullptr, false));
+    ASSERT_TRUE(body);
     EXPECT_EQ(redirected.toString(), u(web.url("http", "/hop/2")));  // without updateUri
     LxUri check(u(web.url("http", "/hop/2")));
     EXPECT_TRUE(check.checkRedirection());
