@@ -47,18 +47,6 @@ std::FILE* openFile(const std::string& path, const char* mode) {
     return file;
 }
 
-int openReadDescriptor(const std::string& path) {
-    std::FILE* file = openFile(path, "rb");
-    if (file == nullptr) return -1;
-    int fd = fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
-    std::fclose(file);
-    return fd;
-}
-
-void closeDescriptor(int fd) {
-    if (fd >= 0) ::close(fd);
-}
-
 bool pathExists(const std::string& path) {
     return path.find('\0') == std::string::npos && ::access(path.c_str(), F_OK) == 0;
 }

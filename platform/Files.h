@@ -9,10 +9,6 @@ namespace VexoCommon::platform {
 /// Opens a file with an fopen mode ("r", "w", "a", "w+", "a+", with "b" or "t"), not inherited
 /// by programs that the process runs; null for a directory or a failure (errno tells).
 std::FILE* openFile(const std::string& path, const char* mode);
-/// Opens a file for reading as a descriptor (not inherited, not a directory); -1 on failure.
-int openReadDescriptor(const std::string& path);
-/// Closes a descriptor that openReadDescriptor returned.
-void closeDescriptor(int fd);
 /// The path names something that exists.
 bool pathExists(const std::string& path);
 /// The path names a directory.

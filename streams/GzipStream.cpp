@@ -2,7 +2,7 @@
 // header here and inflating the raw deflate data behind it.
 #include <PavoCommon/streams/LxGzipStream.h>
 
-#include "platform/Files.h"
+#include "platform/FileDescriptor.h"
 #include "streams/StreamFault.h"
 #include "streams/SystemPath.h"
 #include "streams/ZlibInflate.h"
@@ -84,11 +84,12 @@ LxGzipStreamBuf::LxGzipStreamBuf(const char* path) : m_state(std::make_unique<St
 }
 
 void LxGzipStreamBuf::openFile(const std::string& path) {
-    int fd = platform::openReadDescriptor(path);
+    if (path.find('\0') != std::string::npos) return;  // such a path names no file
+    int fd = platform::openFileDescriptor(path.c_str(), false);
     if (fd < 0) return;
     m_state->file = gzdopen(fd, "rb");
     if (m_state->file == nullptr) {
-        platform::closeDescriptor(fd);
+        platform::closeFileDescriptor(fd);
         return;
     }
     m_state->buffer = std::make_unique<char[]>(BUFFER_SIZE + PUTBACK_SIZE);
