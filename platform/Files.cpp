@@ -97,8 +97,23 @@ unsigned processId() {
 }
 
 bool isRemotePath(const std::string& path) {
+    if (path.find('\0') != std::string::npos || path.empty()) return false;
+    // A path that does not exist (yet) lies on the file system of its nearest existing directory.
+    std::string at = path;
     struct statfs info;
-    if (path.find('\0') != std::string::npos || ::statfs(path.c_str(), &info) != 0) return false;
+    while (::statfs(at.c_str(), &info) != 0) {
+        std::size_t slash = at.find_last_of('/');
+        if (slash == std::string::npos)
+            at = ".";
+        else if (slash == 0)
+            at = "/";
+        else
+            at.resize(slash);
+        if (at == "." || at == "/") {
+            if (::statfs(at.c_str(), &info) != 0) return false;
+            break;
+        }
+    }
     // The network file systems of this system, by their magic numbers.
     constexpr unsigned long REMOTE_TYPES[] = {
         0x6969,      // NFS
