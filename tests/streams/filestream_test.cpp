@@ -64,6 +64,8 @@ TEST(FileStream, FollowsItsModeTable) {
     EXPECT_TRUE(std::filesystem::exists(created));
     LxFileStreamBuf none;
     EXPECT_EQ(none.open(u(path), std::ios::binary), nullptr);  // neither in nor out
+    LxFileStreamBuf narrow;
+    EXPECT_TRUE(narrow.open(path.c_str(), static_cast<short>(std::ios::in | std::ios::binary)));
 }
 
 TEST(FileStream, RefusesASecondOpenDirectoriesAndMissingFiles) {

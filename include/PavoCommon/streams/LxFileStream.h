@@ -35,6 +35,13 @@ public:
     LxFileStreamBuf* open(const wchar_t* name, std::ios_base::openmode mode);
     /// The same with a path in the system's narrow encoding.
     LxFileStreamBuf* open(const char* name, std::ios_base::openmode mode);
+    /// The same with the open-mode flags in the old 16-bit type.
+    LxFileStreamBuf* open(const char16_t* name, short mode) { return open(name, toOpenMode(mode)); }
+    LxFileStreamBuf* open(const wchar_t* name, short mode) { return open(name, toOpenMode(mode)); }
+    LxFileStreamBuf* open(const char* name, short mode) { return open(name, toOpenMode(mode)); }
+    static std::ios_base::openmode toOpenMode(short mode) {
+        return static_cast<std::ios_base::openmode>(static_cast<unsigned short>(mode));
+    }
     /// Writes what is pending and closes the file; null when none was open or writing or closing
     /// failed. The buffer is closed afterwards either way.
     LxFileStreamBuf* close();
@@ -77,6 +84,7 @@ public:
     void open(const char16_t* name, std::ios_base::openmode mode = std::ios_base::in);
     void open(const UnicodeString& name, std::ios_base::openmode mode = std::ios_base::in);
     void open(const wchar_t* name, std::ios_base::openmode mode = std::ios_base::in);
+    void open(const wchar_t* name, short mode) { open(name, LxFileStreamBuf::toOpenMode(mode)); }
     /// failbit when the buffer's close fails.
     void close();
     bool is_open() const { return m_buf.is_open(); }
@@ -97,6 +105,7 @@ public:
     void open(const char16_t* name, std::ios_base::openmode mode = std::ios_base::out);
     void open(const UnicodeString& name, std::ios_base::openmode mode = std::ios_base::out);
     void open(const wchar_t* name, std::ios_base::openmode mode = std::ios_base::out);
+    void open(const wchar_t* name, short mode) { open(name, LxFileStreamBuf::toOpenMode(mode)); }
     /// failbit when the buffer's close fails.
     void close();
     bool is_open() const { return m_buf.is_open(); }
