@@ -4,3 +4,12 @@
 #include <PavoCommon/xml/LxXmlParser.h>
 #include <PavoCommon/xml/LxXmlSerializer.h>
 #include <PavoCommon/xml/LxXmlUtil.h>
+#include <PavoCommon/xml/LxAttr.h>
+#include <PavoCommon/xml/LxDocument.h>
+#include <PavoCommon/xml/LxDocumentFragment.h>
+#include <PavoCommon/xml/LxElement.h>
+#include <PavoCommon/xml/LxNode.h>
+#include <PavoCommon/xml/LxNodeList.h>
+#include <PavoCommon/xml/LxPINode.h>
+#include <PavoCommon/xml/LxTextNode.h>
+#include <PavoCommon/xml/LxTreeIterator.h>

@@ -1,0 +1,152 @@
+// LxDocument: the root of a tree, the factory of its nodes, and its loading and saving.
+#pragma once
+
+#include <PavoCommon/foundation/LxLock.h>
+#include <PavoCommon/streams/LxUri.h>
+#include <PavoCommon/xml/LxAttr.h>
+#include <PavoCommon/xml/LxDocumentFragment.h>
+#include <PavoCommon/xml/LxElement.h>
+#include <PavoCommon/xml/LxNode.h>
+#include <PavoCommon/xml/LxPINode.h>
+#include <PavoCommon/xml/LxTextNode.h>
+#include <PavoCommon/xml/LxXmlParser.h>
+#include <PavoCommon/xml/LxXmlSerializer.h>
+
+#include <istream>
+#include <ostream>
+
+namespace VexoCommon {
+
+class LxNameTable;
+
+/// A document: the root node of a tree and the factory of all its nodes.
+///
+/// Hosts derive their own documents: the loader creates every element with createElementNS (the
+/// three-name form) and every text with createTextNodeElement, attaches them through the parent's
+/// appendChildEx and appendChildText and sets attributes through setAttributeEx, so an override
+/// may replace, wrap or refuse what is built (a refused element is skipped with its content).
+///
+/// In pull mode load() returns once the input is open, and the tree grows as callers ask loading
+/// nodes for their children; each step creates one node and reads only the input up to it. One
+/// step at a time runs per document, whichever thread asks. While a load is in progress the
+/// document keeps the node it loads into alive, so a host may remove and release nodes meanwhile.
+///
+/// The document holds one share of the process-wide name table for its whole life, its parser and
+/// its serializer (each made on first use). Nodes do not keep their document alive.
+class PAVO_EXPORT LxDocument : public LxNode {
+    LX_DECLARE_TYPE(LxNode, 0xF6B431AF, u"LxDocument")
+
+public:
+    LxDocument();
+    ~LxDocument() override;
+
+    LxName getLocalName() const override { return NAME_hash_document; }
+    LxNodeType getNodeType() const override { return DOCUMENT_NODE; }
+    /// Null: a document belongs to no other document.
+    LxDocument* getOwnerDocument() const override { return nullptr; }
+
+    /// The first element child (pulls); null when there is none.
+    virtual LxElement* getDocumentElement() const;
+    /// An Element with the prefix and the local part of the name.
+    virtual LxPtr<LxElement> createElement(LxName qualifiedName);
+    /// An ElementNS with the three names. The loader calls this for every start tag.
+    virtual LxPtr<LxElement> createElementNS(LxName namespaceUri, LxName prefix, LxName localName);
+    virtual LxPtr<LxElement> createElementNS(LxName namespaceUri, LxName qualifiedName);
+    virtual LxPtr<LxTextNode> createTextNode(const UnicodeString& text);
+    /// A processing instruction holding its whole content, target included.
+    virtual LxPtr<LxPINode> createProcessingInstruction(const UnicodeString& text);
+    virtual LxPtr<LxDocumentFragment> createDocumentFragment();
+    /// A plain Attr, or an AttrNS for "xmlns" and the prefixes "xmlns" and "xml" (with their
+    /// reserved namespaces) and for any other prefix (namespace looked up from the prefix).
+    virtual LxPtr<LxAttr> createAttribute(LxName qualifiedName);
+    /// A plain Attr when namespace and prefix are both empty, else an AttrNS.
+    virtual LxPtr<LxAttr> createAttributeNS(LxName namespaceUri, LxName prefix, LxName localName);
+    virtual LxPtr<LxAttr> createAttributeNS(LxName namespaceUri, LxName qualifiedName);
+    /// The loader's text factory: createTextNode(text); parent is there for overriding documents.
+    virtual LxPtr<LxNode> createTextNodeElement(const UnicodeString& text, LxNode* parent);
+
+    // URIs and state.
+    /// The base URI when set, else the document URI.
+    UnicodeString getBaseUri() const;
+    bool isBaseUriSpecified() const { return m_baseUri.length() != 0; }
+    /// The URI the document was loaded from (after redirects), else the base URI.
+    UnicodeString getDocumentUri() const;
+    /// Stores uri in normalised form, following a known HTTP redirection.
+    void setBaseUri(const UnicodeString& uri);
+    bool getPullMode() const { return m_pullMode; }
+    void setPullMode(bool pull) { m_pullMode = pull; }
+    /// The loader's position: the node under which the next node is made, or the text just made.
+    LxNode* getLastLoadingNode() const { return m_loadingNode; }
+
+    // Loading. node null (or the document) loads into the document and sets its document URI;
+    // any other node of the document has its children replaced and keeps its attributes.
+    /// Opens uri through the parser (which may rewrite it to its final address); its errors pass
+    /// on and leave the tree and the document URI unchanged.
+    void load(LxUri& uri, LxNode* node);
+    void load(const UnicodeString& uri, LxNode* node);
+    /// in must stay readable while a pull load is in progress.
+    void load(std::istream& in, LxNode* node);
+    /// Loads into the document, in the present pull mode, from wherever the parser stands.
+    void load();
+    /// Loads the whole text, whatever the pull mode; the document URI is cleared.
+    void loadXml(const UnicodeString& xml, LxNode* node);
+    /// One loading step: creates at most one node and returns it; null once the load has ended.
+    /// Errors of the parser pass on and leave the tree built so far in place.
+    LxNode* loadNextNode();
+    /// Ends a load in progress: every later step returns null at once.
+    void abort();
+    /// The parser, made with LxXmlUtil::createXmlParser() on first need; the document keeps it.
+    LxXmlParser* getParser();
+    /// Replaces the parser (null: a new one on next need) and clears the document URI.
+    void setParser(LxXmlParser* parser);
+
+    // Saving. node null means the document. A load still in progress is finished first, so a
+    // document may be saved onto the file it is read from.
+    void save(const UnicodeString& path, LxNode* node);
+    void save(const UnicodeString& path, LxNode* node, const UnicodeString& encoding);
+    /// The declaration, pi when not empty, then the tree.
+    void save(const UnicodeString& path, LxNode* node, const UnicodeString& encoding,
+              const UnicodeString& pi);
+    void save(std::ostream& out, LxNode* node, const UnicodeString& encoding);
+    void save(std::ostream& out, LxNode* node, const UnicodeString& encoding, const UnicodeString& pi);
+    /// The declaration, comment and doctype when not empty, then the tree.
+    void save(const UnicodeString& comment, const UnicodeString& doctype, std::ostream& out, LxNode* node,
+              const UnicodeString& encoding);
+    /// The markup of node (null: the document, with declaration) as text.
+    UnicodeString saveXml(LxNode* node);
+    /// Starts a streamed document: declaration and the open start tag of the document element
+    /// (the declaration alone when there is none). Errors do not drop the serializer.
+    void saveDocumentElement(const UnicodeString& path);
+    void saveDocumentElement(std::ostream& out);
+    /// Writes node with its subtree inside the open document element.
+    void saveChildElement(LxNode* node);
+    /// Closes the document element and the output.
+    void closeDocumentElement();
+    /// The serializer, made with LxXmlUtil::createXmlSerializer() on first need; the document keeps it.
+    LxXmlSerializer* getSerializer();
+    /// Replaces the serializer (null: a new one on next need).
+    void setSerializer(LxXmlSerializer* serializer);
+
+private:
+    void doLoad(LxNode* node, bool pull);
+    void setLoadingNode(LxNode* node);
+    void finishLoad();
+    void doSave(LxNode* node);
+    void doSave(LxNode* node, bool startOnly);
+    template <class Output>
+    void saveTo(Output& output, LxNode* node, const UnicodeString& encoding, const UnicodeString& comment,
+                const UnicodeString& doctype, const UnicodeString& pi);
+
+    LxNameTable* m_nameTable;
+    LxPtr<LxXmlParser> m_parser;
+    LxPtr<LxXmlSerializer> m_serializer;
+    UnicodeString m_baseUri;
+    UnicodeString m_documentUri;
+    LxNode* m_loadingNode = nullptr;
+    LxPtr<LxNode> m_loadingHold;  // keeps m_loadingNode alive unless it is the document itself
+    int m_skipDepth = 0;
+    bool m_pullMode = false;
+    LxLock m_lock;
+};
+
+}  // namespace VexoCommon

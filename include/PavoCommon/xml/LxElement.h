@@ -1,0 +1,166 @@
+// LxElement with its concrete classes Element and ElementNS, and AttrNodeMap, the attribute map
+// of an element.
+#pragma once
+
+#include <PavoCommon/xml/LxAttr.h>
+#include <PavoCommon/xml/LxNode.h>
+
+#include <vector>
+
+namespace VexoCommon {
+
+class AttrNodeMap;
+
+/// An element: a node with an attribute map and the source position of its start tag. Attribute
+/// values are typed LxValues; the loader stores every attribute it reads as a string value
+/// through setAttributeEx, which hosts may override.
+class PAVO_EXPORT LxElement : public LxNode {
+    LX_DECLARE_TYPE(LxNode, 0xD31942AA, u"LxElement")
+
+public:
+    /// Releases the attribute map (and with it every attribute), then the children.
+    ~LxElement() override;
+
+    LxNodeType getNodeType() const override { return ELEMENT_NODE; }
+    /// The attribute map; never null.
+    LxNamedNodeMap* getAttributes() const override;
+    bool hasAttributes() const override;
+    /// A copy made by the owner document's createElementNS with the attributes and the flags (not
+    /// the source position); with deep, copies of the children through their own cloneNode.
+    LxPtr<LxNode> cloneNode(bool deep) const override;
+    bool isElementNode() const override { return true; }
+    int getSourceLineNumber() const override;
+    void setSourceLineNumber(int line) override { m_line = line; }
+    int getSourceColumnNumber() const override;
+    void setSourceColumnNumber(int column) override { m_column = column; }
+
+    /// The value of the attribute of that node name, or LxValue::NULL_VALUE.
+    virtual LxValue getAttribute(LxName name) const;
+    virtual LxValue getAttributeNS(LxName namespaceUri, LxName localName) const;
+    /// Sets the value of the attribute of that node name, creating it (through the owner
+    /// document's createAttribute) at the end of the map when there is none.
+    virtual void setAttribute(LxName name, const LxValue& value);
+    /// Sets the value of the attribute of that namespace and local name, giving an existing one
+    /// the new prefix, or creating it (createAttributeNS) at the end of the map.
+    virtual void setAttributeNS(LxName namespaceUri, LxName prefix, LxName localName, const LxValue& value);
+    virtual void setAttributeNS(LxName namespaceUri, LxName qualifiedName, const LxValue& value);
+    virtual void removeAttribute(LxName name);
+    virtual void removeAttributeNS(LxName namespaceUri, LxName localName);
+    virtual LxAttr* getAttributeNode(LxName name) const;
+    virtual LxAttr* getAttributeNodeNS(LxName namespaceUri, LxName localName) const;
+    /// Appends every attribute with that local name in map order; nothing when out is null.
+    virtual void getAttributeNodeLocal(LxName localName, std::vector<LxPtr<LxAttr>>* out) const;
+    /// The map's setNamedItem / setNamedItemNS; their errors pass on.
+    virtual LxPtr<LxAttr> setAttributeNode(LxAttr* newAttr);
+    virtual LxPtr<LxAttr> setAttributeNodeNS(LxAttr* newAttr);
+    /// Unlinks oldAttr and returns it; null when the map does not hold it; 0x803 for null.
+    virtual LxPtr<LxAttr> removeAttributeNode(LxAttr* oldAttr);
+    virtual bool hasAttribute(LxName name) const;
+    virtual bool hasAttributeNS(LxName namespaceUri, LxName localName) const;
+    virtual bool hasAttributeLocal(LxName localName) const;
+    /// The loader's hook for each attribute: setAttributeNS with a string value of text.
+    virtual void setAttributeEx(LxName namespaceUri, LxName prefix, LxName localName,
+                                const UnicodeString& text);
+
+    /// Appends the value of every attribute with that local name; nothing when out is null.
+    void getAttributeLocal(LxName localName, std::vector<LxValue>* out) const;
+
+protected:
+    explicit LxElement(LxDocument* ownerDocument) : LxNode(ownerDocument) {}
+
+private:
+    friend class AttrNodeMap;
+    /// The map, made on first need so that elements without attributes stay small.
+    AttrNodeMap* map() const;
+
+    mutable AttrNodeMap* m_attributes = nullptr;  // one reference, or null before first need
+    int m_line = -1;
+    int m_column = -1;
+};
+
+/// An element with a prefix and a local name; its namespace is looked up from the prefix at
+/// every call, so it follows the declarations in force where the element stands.
+class PAVO_EXPORT Element : public LxElement {
+    LX_DECLARE_TYPE(LxElement, 0xD27D366C, u"Element")
+
+public:
+    Element(LxDocument* ownerDocument, LxName prefix, LxName localName)
+        : LxElement(ownerDocument), m_prefix(prefix), m_localName(localName) {}
+    ~Element() override;
+
+    LxName getLocalName() const override { return m_localName; }
+    LxName getNamespaceUri() const override;
+    LxName getPrefix() const override { return m_prefix; }
+    void setPrefix(LxName prefix) override { m_prefix = prefix; }
+
+private:
+    LxName m_prefix;
+    LxName m_localName;
+};
+
+/// An element that stores its namespace.
+class PAVO_EXPORT ElementNS : public Element {
+    LX_DECLARE_TYPE(Element, 0xC08077FC, u"ElementNS")
+
+public:
+    ElementNS(LxDocument* ownerDocument, LxName namespaceUri, LxName prefix, LxName localName)
+        : Element(ownerDocument, prefix, localName), m_namespaceUri(namespaceUri) {}
+    ~ElementNS() override;
+
+    LxName getNamespaceUri() const override { return m_namespaceUri; }
+
+private:
+    LxName m_namespaceUri;
+};
+
+/// The attributes of one element, in the order in which they were first set, linked in a ring
+/// through their next links; a plain ring, walked for every lookup, since elements have few
+/// attributes. The map holds one reference on each attribute and none on its element. A map that
+/// outlives its element is empty and has no owner.
+class PAVO_EXPORT AttrNodeMap : public LxNamedNodeMap {
+    LX_DECLARE_TYPE(LxNamedNodeMap, 0xF49D3AEA, u"AttrNodeMap")
+
+public:
+    explicit AttrNodeMap(LxElement* owner) : m_owner(owner) {}
+    /// Unlinks and releases every attribute.
+    ~AttrNodeMap() override;
+
+    LxNode* getFirstNode() const override;
+    LxNode* getLastNode() const override;
+    LxNode* getNextNode(LxNode* n) const override;
+    LxNode* getPreviousNode(LxNode* n) const override;
+    int getLength() const override;
+    LxNode* item(int index) const override;
+    LxNode* getNamedItem(LxName name) const override;
+    LxNode* getNamedItemNS(LxName namespaceUri, LxName localName) const override;
+    void getNamedItemLocal(LxName localName, std::vector<LxPtr<LxAttr>>* out) const override;
+    /// Errors, checked before anything changes: 0x803 null, 0x806 another document's node, 0x807
+    /// not an attribute, 0x808 held by another element.
+    LxPtr<LxNode> setNamedItem(LxNode* arg) override;
+    LxPtr<LxNode> setNamedItemNS(LxNode* arg) override;
+    LxPtr<LxNode> removeNamedItem(LxName name) override;
+    LxPtr<LxNode> removeNamedItemNS(LxName namespaceUri, LxName localName) override;
+
+    bool isEmpty() const;
+    /// Unlinks attr when the map holds it and returns it; null otherwise.
+    LxPtr<LxNode> removeNode(LxNode* attr);
+    /// The element whose map this is; null for a map that outlived its element.
+    LxElement* getOwnerElement() const;
+
+private:
+    friend class LxElement;
+    /// Links a new attribute at the end; the map takes a reference.
+    void append(LxNode* attr);
+    LxPtr<LxNode> setItem(LxNode* arg, bool byNamespace, int source);
+    template <class Match>
+    LxNode* find(Match match) const;
+    template <class Match>
+    LxPtr<LxNode> removeMatching(Match match);
+    /// Releases every attribute and forgets the element.
+    void clear();
+
+    LxElement* m_owner;        // null once the element is gone
+    LxNode* m_last = nullptr;  // the last attribute, whose next link is the first; null when empty
+};
+
+}  // namespace VexoCommon

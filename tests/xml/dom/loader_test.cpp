@@ -1,0 +1,205 @@
+// The loader through a host's own document and element classes, fed by a scripted parser so that
+// every hook and every step can be counted.
+#include <PavoCommon/streams/LxArrayIStream.h>
+#include <PavoCommon/xml/LxDocument.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/TestSupport.h"
+#include "xml/dom/ScriptedParser.h"
+
+using namespace VexoCommon;
+using namespace pavotest;
+
+namespace {
+
+LxName name(const char16_t* text) {
+    return LxName(UnicodeString(text));
+}
+
+// Wraps "wrapped" children in a complemental element, refuses "refused" ones, and stores the
+// attribute n as an integer.
+class HostElement : public ElementNS {
+public:
+    using ElementNS::ElementNS;
+
+    LxNode* appendChildEx(LxNode* child) override {
+        if (child->getLocalName() == name(u"refused")) return nullptr;
+        if (child->getLocalName() == name(u"wrapped")) {
+            LxPtr<LxElement> wrapper = getOwnerDocument()->createElementNS(LxName(), LxName(), name(u"w"));
+            wrapper->setFlag(FLAG_COMPLEMENTAL, true);
+            appendChild(wrapper);
+            return wrapper->appendChild(child);
+        }
+        return appendChild(child);
+    }
+    void setAttributeEx(LxName ns, LxName prefix, LxName local, const UnicodeString& text) override {
+        if (local == name(u"n"))
+            setAttributeNS(ns, prefix, local, LxValue(std::stoi(pavotest::utf8(text))));
+        else
+            LxElement::setAttributeEx(ns, prefix, local, text);
+    }
+};
+
+class HostDocument : public LxDocument {
+public:
+    int textsMade = 0;
+    LxPtr<LxElement> createElementNS(LxName ns, LxName prefix, LxName local) override {
+        if (local == name(u"skip")) return nullptr;
+        return LxPtr<LxElement>(new HostElement(this, ns, prefix, local));
+    }
+    LxPtr<LxNode> createTextNodeElement(const UnicodeString& text, LxNode* parent) override {
+        ++textsMade;
+        return LxDocument::createTextNodeElement(text, parent);
+    }
+};
+
+// The tree as text: elements as name[children] with attributes in braces, texts in quotes.
+std::string shape(const LxNode* node) {
+    std::string out;
+    for (LxNode* n = node->getFirstChild(); n; n = n->getNextSibling()) {
+        if (n->isText()) {
+            out += "'" + utf8(n->getText()) + "'";
+            continue;
+        }
+        out += utf8(n->getLocalName().toString());
+        if (n->hasAttributes()) {
+            out += "{";
+            LxNamedNodeMap* map = n->getAttributes();
+            for (LxNode* a = map->getFirstNode(); a; a = map->getNextNode(a))
+                out += utf8(a->getNodeName().toString()) + "=" + utf8(a->getNodeValue().toString()) +
+                       (a->getNodeValue().isInteger() ? "#" : "");
+            out += "}";
+        }
+        if (n->hasChildNodes()) out += "[" + shape(n) + "]";
+    }
+    return out;
+}
+
+std::vector<ScriptEvent> sample() {
+    return {start(u"root", {{u"a", u"1"}, {u"n", u"42"}}),
+            start(u"skip"),
+            start(u"x"),
+            end(u"x"),
+            text(u"lost"),
+            end(u"skip"),
+            start(u"wrapped"),
+            text(u"in"),
+            end(u"wrapped"),
+            start(u"refused"),
+            start(u"y"),
+            end(u"y"),
+            end(u"refused"),
+            text(u"tail"),
+            end(u"root")};
+}
+
+}  // namespace
+
+TEST(Loader, BuildsThroughTheHostsHooks) {
+    LxPtr<HostDocument> doc(new HostDocument);
+    doc->setParser(LxPtr<LxXmlParser>(new ScriptedParser(sample())));
+    LxArrayIStream in("", 0, false);
+    doc->load(in, nullptr);
+    EXPECT_EQ(shape(doc), "root{a=1n=42#}[w[wrapped['in']]'tail']");
+    EXPECT_EQ(doc->textsMade, 2);
+    LxElement* root = doc->getDocumentElement();
+    EXPECT_TRUE(root->isA(ElementNS::TYPE_ID));
+    EXPECT_TRUE(root->isLoaded() && !root->isLoading());
+    EXPECT_FALSE(doc->isLoading());
+    EXPECT_EQ(root->getSourceLineNumber(), 1);
+    EXPECT_EQ(doc->loadNextNode(), nullptr);
+
+    // Loading under an element replaces its children and keeps its attributes.
+    LxElement* wrapper = static_cast<LxElement*>(root->getFirstChild());
+    doc->setParser(LxPtr<LxXmlParser>(new ScriptedParser({start(u"new"), end(u"new")})));
+    doc->load(in, root);
+    EXPECT_EQ(shape(doc), "root{a=1n=42#}[new]");
+    EXPECT_TRUE(root->isLoaded() && !root->isLoading());
+    (void)wrapper;
+}
+
+TEST(Loader, PullModeCreatesOneNodePerStepAndOnlyOnDemand) {
+    std::vector<ScriptEvent> events{start(u"root")};
+    for (int i = 0; i < 1000; ++i) {
+        events.push_back(start(u"p"));
+        events.push_back(text(u"t"));
+        events.push_back(end(u"p"));
+    }
+    events.push_back(end(u"root"));
+    LxPtr<LxDocument> doc(new LxDocument);
+    auto* parser = new ScriptedParser(events);
+    doc->setParser(parser);
+    doc->setPullMode(true);
+    LxArrayIStream in("", 0, false);
+    doc->load(in, nullptr);
+    EXPECT_EQ(parser->eventsRead(), 0);
+    EXPECT_FALSE(doc->hasChildNodesFast());
+
+    LxNode* root = doc->getFirstChild();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(parser->eventsRead(), 1);
+    LxNode* p = root->getFirstChild();
+    EXPECT_EQ(parser->eventsRead(), 2);
+    EXPECT_TRUE(p->isLoading());
+    EXPECT_EQ(p->getFirstChild()->getText(), UnicodeString(u"t"));
+    LxNode* second = p->getNextSibling();  // finishes p, then makes its sibling
+    EXPECT_EQ(parser->eventsRead(), 5);
+    EXPECT_FALSE(p->isLoading());
+    EXPECT_EQ(second->getPreviousSibling(), p);
+
+    doc->abort();
+    EXPECT_EQ(root->getLastChild(), second);  // nothing more is made
+    EXPECT_EQ(parser->eventsRead(), 5);
+}
+
+TEST(Loader, SurvivesTheHostReleasingWhatItLoads) {
+    std::vector<ScriptEvent> events{start(u"root"), start(u"a"), start(u"b")};
+    for (int i = 0; i < 50; ++i) events.push_back(text(u"t"));
+    events.insert(events.end(), {end(u"b"), end(u"a"), start(u"c"), end(u"c"), end(u"root")});
+    LxPtr<LxDocument> doc(new LxDocument);
+    doc->setParser(LxPtr<LxXmlParser>(new ScriptedParser(events)));
+    doc->setPullMode(true);
+    LxArrayIStream in("", 0, false);
+    doc->load(in, nullptr);
+    LxNode* root = doc->getFirstChild();
+    LxNode* a = root->getFirstChild();
+    LxNode* b = a->getFirstChild();
+    b->getFirstChild();
+    root->removeChild(a);                      // a, b and the text go while b is being loaded
+    EXPECT_EQ(root->getLastChild(), nullptr);  // the load ends where its position was cut off
+    EXPECT_EQ(doc->loadNextNode(), nullptr);
+}
+
+TEST(Loader, AnErrorKeepsWhatWasBuiltAndAFailedTextIsNeverReadAgain) {
+    LxPtr<LxDocument> doc(new LxDocument);
+    doc->setParser(LxPtr<LxXmlParser>(new ScriptedParser(sample(), 8)));
+    LxArrayIStream in("", 0, false);
+    EXPECT_THROW(doc->load(in, nullptr), LxError);
+    EXPECT_TRUE(doc->isLoading());
+    doc->abort();
+    EXPECT_EQ(shape(doc), "root{a=1n=42}[skip[x'lost']wrapped['in']]");
+
+    // loadXml's text is gone once it returns: the loader must not read it again.
+    doc->setParser(LxPtr<LxXmlParser>(new ScriptedParser(sample(), 3)));
+    EXPECT_THROW(doc->loadXml(UnicodeString(u"<ignored/>"), nullptr), LxError);
+    EXPECT_EQ(doc->getLastChild(), doc->getFirstChild());
+    EXPECT_EQ(doc->loadNextNode(), nullptr);
+}
+
+TEST(Loader, SettingTheParserClearsTheDocumentUri) {
+    LxPtr<LxDocument> doc(new LxDocument);
+    doc->setBaseUri(UnicodeString(u"/srv/doc/base.xml"));
+    EXPECT_EQ(doc->getDocumentUri(), UnicodeString(u"file:///srv/doc/base.xml"));
+    auto* parser = new ScriptedParser({start(u"r"), end(u"r")});
+    doc->setParser(parser);
+    LxUri uri(UnicodeString(u"/srv/doc/a.xml"));
+    doc->load(uri, nullptr);
+    EXPECT_EQ(doc->getDocumentUri(), UnicodeString(u"file:///srv/doc/a.xml"));
+    EXPECT_EQ(doc->getBaseUri(), UnicodeString(u"file:///srv/doc/base.xml"));
+    doc->setParser(parser);
+    EXPECT_EQ(doc->getDocumentUri(), UnicodeString(u"file:///srv/doc/base.xml"));
+    EXPECT_TRUE(doc->isBaseUriSpecified());
+}

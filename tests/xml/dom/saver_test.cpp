@@ -1,0 +1,153 @@
+// Saving through a serializer that records its calls: which attributes are written and how, the
+// hooks the walk calls, and what happens to the serializer on errors.
+#include <PavoCommon/values/LxColor.h>
+#include <PavoCommon/values/LxNamedValueMap.h>
+#include <PavoCommon/xml/LxDocument.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/TestSupport.h"
+
+using namespace VexoCommon;
+using pavotest::utf8;
+
+namespace {
+
+LxName name(const char16_t* text) {
+    return LxName(UnicodeString(text));
+}
+
+class RecordingSerializer : public LxXmlSerializer {
+public:
+    std::string calls;
+
+    void setOutput(const UnicodeString&, const UnicodeString&) override { calls += "out;"; }
+    void setOutput(std::ostream&, const UnicodeString&) override { calls += "out;"; }
+    void startDocument(const UnicodeString&, const UnicodeString&) override { calls += "decl;"; }
+    void endDocument() override { calls += "done;"; }
+    void setPrefix(LxName, LxName) override {}
+    LxName getPrefix(LxName, bool) override { return LxName(); }
+    int getDepth() override { return 0; }
+    LxName getNamespace() override { return LxName(); }
+    LxName getName() override { return LxName(); }
+    LxXmlSerializer* startTag(LxName, LxName prefix, LxName local) override {
+        calls += "<" + (prefix.isEmpty() ? "" : utf8(prefix.toString()) + ":") + utf8(local.toString()) + ";";
+        return this;
+    }
+    LxXmlSerializer* startTag(LxName, LxName local) override { return startTag(LxName(), LxName(), local); }
+    LxXmlSerializer* attribute(LxName, LxName, LxName local, const UnicodeString& value) override {
+        calls += utf8(local.toString()) + "=" + utf8(value) + ";";
+        return this;
+    }
+    LxXmlSerializer* attribute(LxName, LxName local, const UnicodeString& value) override {
+        return attribute(LxName(), LxName(), local, value);
+    }
+    LxXmlSerializer* endTag(LxName, LxName local) override {
+        calls += "/" + utf8(local.toString()) + ";";
+        return this;
+    }
+    LxXmlSerializer* text(const UChar* buffer, int start, int length) override {
+        return text(UnicodeString(buffer + start, length));
+    }
+    LxXmlSerializer* text(const UnicodeString& text) override {
+        calls += "'" + utf8(text) + "';";
+        return this;
+    }
+    void cdsect(const UnicodeString&) override {}
+    void entityRef(const UnicodeString&) override {}
+    void processingInstruction(const UnicodeString& text) override { calls += "?" + utf8(text) + ";"; }
+    void comment(const UnicodeString& text) override { calls += "!" + utf8(text) + ";"; }
+    void docdecl(const UnicodeString& text) override { calls += "doctype " + utf8(text) + ";"; }
+    void ignorableWhitespace(const UnicodeString&) override {}
+    void flush() override {}
+};
+
+// A host element that completes its attributes when asked and can stand for text.
+class HostElement : public ElementNS {
+public:
+    HostElement(LxDocument* doc, LxName local, bool asText)
+        : ElementNS(doc, LxName(), LxName(), local), m_asText(asText) {}
+    void finishAttributes() override { setAttribute(name(u"late"), LxValue(1)); }
+    bool isText() const override { return m_asText; }
+    UnicodeString getText() const override { return UnicodeString(u"a<b"); }
+
+private:
+    bool m_asText;
+};
+
+struct Saved {
+    LxPtr<LxDocument> doc;
+    LxPtr<RecordingSerializer> serializer;
+    Saved() : doc(new LxDocument), serializer(new RecordingSerializer) { doc->setSerializer(serializer); }
+};
+
+}  // namespace
+
+TEST(Saver, WritesAttributesByTheirValueType) {
+    for (bool svg : {false, true}) {
+        Saved s;
+        LxPtr<LxElement> root =
+            s.doc->createElementNS(svg ? LxName(NAME_NS_SVG) : LxName(), LxName(), name(u"r"));
+        s.doc->appendChild(root);
+        root->setAttribute(name(u"none"), LxValue());
+        root->setAttribute(name(u"object"), LxValue(static_cast<LxRCObject*>(s.serializer.get())));
+        LxValue red(0xFF0000);
+        red.setUnitType(UNIT_COLOR);
+        root->setAttribute(name(u"fill"), red);
+        LxValue border(LxLength(1.0f));
+        border.setNamedItem(NAME_color, LxValue(NAME_red));
+        border.setNamedItem(name(u"style"), LxValue(name(u"solid")));
+        root->setAttribute(name(u"border"), border);
+        root->setAttribute(name(u"n"), LxValue(3));
+        s.doc->save(UnicodeString(u"unused.xml"), nullptr);
+        EXPECT_EQ(s.serializer->calls, std::string("out;decl;<r;") + (svg ? "fill=red;" : "fill=#FF0000;") +
+                                           "border=1pt;border.color=red;border.style=solid;n=3;/r;done;")
+            << (svg ? "svg" : "plain");
+    }
+}
+
+TEST(Saver, CallsTheHooksAndWritesHostTextElementsAsText) {
+    Saved s;
+    LxPtr<LxElement> root(new HostElement(s.doc, name(u"r"), false));
+    s.doc->appendChild(root);
+    LxPtr<LxElement> textLike(new HostElement(s.doc, NAME_hash_text, true));
+    textLike->appendChild(s.doc->createElementNS(LxName(), LxName(), name(u"hidden")));
+    root->appendChild(textLike);
+    root->appendChild(s.doc->createProcessingInstruction(UnicodeString(u"pi x")));
+    root->appendChild(s.doc->createTextNode(UnicodeString(u"t")));
+    s.doc->save(UnicodeString(u"unused.xml"), nullptr, UnicodeString(), UnicodeString(u"style here"));
+    EXPECT_EQ(s.serializer->calls, "out;decl;?style here;<r;late=1;'a<b';?pi x;'t';/r;done;");
+
+    s.serializer->calls.clear();
+    std::ostringstream out;
+    s.doc->saveDocumentElement(out);
+    for (LxNode* child = root->getFirstChild(); child; child = child->getNextSibling())
+        s.doc->saveChildElement(child);
+    s.doc->closeDocumentElement();
+    EXPECT_EQ(s.serializer->calls, "out;decl;<r;late=1;'a<b';?pi x;'t';/r;done;");
+}
+
+TEST(Saver, DropsTheSerializerOnAWalkError) {
+    Saved s;
+    LxPtr<LxElement> root = s.doc->createElementNS(LxName(), LxName(), name(u"r"));
+    s.doc->appendChild(root);
+    root->setAttribute(name(u"a"), LxValue(1));
+    std::ostringstream out;
+    try {
+        s.doc->save(out, root->getAttributeNode(name(u"a")), UnicodeString());
+        FAIL();
+    } catch (const LxError& error) {
+        EXPECT_EQ(error.getErrorCode(), 0x812);
+    }
+    EXPECT_NE(s.doc->getSerializer(), s.serializer.get());
+}
+
+TEST(Saver, StreamsADocumentWithoutRootAsTheDeclarationAlone) {
+    Saved s;
+    std::ostringstream out;
+    s.doc->saveDocumentElement(out);
+    s.doc->closeDocumentElement();
+    EXPECT_EQ(s.serializer->calls, "out;decl;done;");
+}

@@ -1,0 +1,171 @@
+// LxElement, Element and ElementNS.
+#include "foundation/ErrorRaise.h"
+#include "xml/dom/NodeSupport.h"
+
+#include <PavoCommon/xml/LxDocument.h>
+#include <PavoCommon/xml/LxElement.h>
+#include <PavoCommon/xml/LxXmlUtil.h>
+
+namespace VexoCommon {
+
+LxElement::~LxElement() {
+    if (m_attributes) {
+        // A map that someone else still holds is left empty and without an owner.
+        m_attributes->clear();
+        m_attributes->release();
+    }
+}
+
+AttrNodeMap* LxElement::map() const {
+    if (!m_attributes) {
+        m_attributes = new AttrNodeMap(const_cast<LxElement*>(this));
+        m_attributes->addRef();
+    }
+    return m_attributes;
+}
+
+LxNamedNodeMap* LxElement::getAttributes() const {
+    return map();
+}
+
+bool LxElement::hasAttributes() const {
+    return m_attributes && !m_attributes->isEmpty();
+}
+
+LxPtr<LxNode> LxElement::cloneNode(bool deep) const {
+    LxPtr<LxElement> copy = m_ownerDocument->createElementNS(getNamespaceUri(), getPrefix(), getLocalName());
+    if (!copy) return nullptr;
+    if (m_attributes) {
+        LxPtr<AttrNodeMap> attributes(m_attributes);
+        for (LxNode* a = attributes->getFirstNode(); a; a = attributes->getNextNode(a))
+            copy->setAttributeNS(a->getNamespaceUri(), a->getPrefix(), a->getLocalName(), a->getNodeValue());
+    }
+    copy->m_flags = m_flags;
+    if (deep) cloneChildren(this, copy.get());
+    return LxPtr<LxNode>(copy.get());
+}
+
+int LxElement::getSourceLineNumber() const {
+    return m_line != -1 ? m_line : LxNode::getSourceLineNumber();
+}
+
+int LxElement::getSourceColumnNumber() const {
+    return m_column != -1 ? m_column : LxNode::getSourceColumnNumber();
+}
+
+namespace {
+
+LxAttr* asAttr(LxNode* node) {
+    return node && node->isA(LxAttr::TYPE_ID) ? static_cast<LxAttr*>(node) : nullptr;
+}
+
+}  // namespace
+
+LxValue LxElement::getAttribute(LxName name) const {
+    LxAttr* attr = m_attributes ? asAttr(m_attributes->getNamedItem(name)) : nullptr;
+    return attr ? attr->getValue() : LxValue::NULL_VALUE;
+}
+
+LxValue LxElement::getAttributeNS(LxName namespaceUri, LxName localName) const {
+    LxAttr* attr = m_attributes ? asAttr(m_attributes->getNamedItemNS(namespaceUri, localName)) : nullptr;
+    return attr ? attr->getValue() : LxValue::NULL_VALUE;
+}
+
+void LxElement::setAttribute(LxName name, const LxValue& value) {
+    LxPtr<LxAttr> attr(asAttr(map()->getNamedItem(name)));
+    if (!attr) {
+        attr = m_ownerDocument->createAttribute(name);
+        map()->append(attr.get());
+    }
+    attr->setValue(value);
+}
+
+void LxElement::setAttributeNS(LxName namespaceUri, LxName prefix, LxName localName, const LxValue& value) {
+    LxPtr<LxAttr> attr(asAttr(map()->getNamedItemNS(namespaceUri, localName)));
+    if (attr) {
+        attr->setPrefix(prefix);
+    } else {
+        attr = m_ownerDocument->createAttributeNS(namespaceUri, prefix, localName);
+        map()->append(attr.get());
+    }
+    attr->setValue(value);
+}
+
+void LxElement::setAttributeNS(LxName namespaceUri, LxName qualifiedName, const LxValue& value) {
+    setAttributeNS(namespaceUri, LxXmlUtil::getPrefixFromQName(qualifiedName),
+                   LxXmlUtil::getLocalPartFromQName(qualifiedName), value);
+}
+
+void LxElement::removeAttribute(LxName name) {
+    if (m_attributes) m_attributes->removeNamedItem(name);
+}
+
+void LxElement::removeAttributeNS(LxName namespaceUri, LxName localName) {
+    if (m_attributes) m_attributes->removeNamedItemNS(namespaceUri, localName);
+}
+
+LxAttr* LxElement::getAttributeNode(LxName name) const {
+    return m_attributes ? asAttr(m_attributes->getNamedItem(name)) : nullptr;
+}
+
+LxAttr* LxElement::getAttributeNodeNS(LxName namespaceUri, LxName localName) const {
+    return m_attributes ? asAttr(m_attributes->getNamedItemNS(namespaceUri, localName)) : nullptr;
+}
+
+void LxElement::getAttributeNodeLocal(LxName localName, std::vector<LxPtr<LxAttr>>* out) const {
+    if (m_attributes) m_attributes->getNamedItemLocal(localName, out);
+}
+
+LxPtr<LxAttr> LxElement::setAttributeNode(LxAttr* newAttr) {
+    LxPtr<LxNode> old = map()->setNamedItem(newAttr);
+    return LxPtr<LxAttr>(asAttr(old.get()));
+}
+
+LxPtr<LxAttr> LxElement::setAttributeNodeNS(LxAttr* newAttr) {
+    LxPtr<LxNode> old = map()->setNamedItemNS(newAttr);
+    return LxPtr<LxAttr>(asAttr(old.get()));
+}
+
+LxPtr<LxAttr> LxElement::removeAttributeNode(LxAttr* oldAttr) {
+    if (!oldAttr) throwLibError(LIB_NULL_ARGUMENT, SOURCE_REMOVE_ATTRIBUTE_NODE, u"oldAttr");
+    if (!m_attributes) return nullptr;
+    LxPtr<LxNode> removed = m_attributes->removeNode(oldAttr);
+    return LxPtr<LxAttr>(asAttr(removed.get()));
+}
+
+bool LxElement::hasAttribute(LxName name) const {
+    return m_attributes && m_attributes->getNamedItem(name);
+}
+
+bool LxElement::hasAttributeNS(LxName namespaceUri, LxName localName) const {
+    return m_attributes && m_attributes->getNamedItemNS(namespaceUri, localName);
+}
+
+bool LxElement::hasAttributeLocal(LxName localName) const {
+    if (!m_attributes) return false;
+    for (LxNode* a = m_attributes->getFirstNode(); a; a = m_attributes->getNextNode(a))
+        if (a->getLocalName() == localName) return true;
+    return false;
+}
+
+void LxElement::setAttributeEx(LxName namespaceUri, LxName prefix, LxName localName,
+                               const UnicodeString& text) {
+    setAttributeNS(namespaceUri, prefix, localName, LxValue(text, UNIT_NONE));
+}
+
+void LxElement::getAttributeLocal(LxName localName, std::vector<LxValue>* out) const {
+    if (!out) return;
+    std::vector<LxPtr<LxAttr>> attributes;
+    getAttributeNodeLocal(localName, &attributes);
+    for (const LxPtr<LxAttr>& attr : attributes) out->push_back(attr->getValue());
+}
+
+Element::~Element() = default;
+
+LxName Element::getNamespaceUri() const {
+    return lookupNamespaceUri(m_prefix);
+}
+
+ElementNS::~ElementNS() = default;
+
+}  // namespace VexoCommon

@@ -1,0 +1,161 @@
+// The loader: parser events turned into nodes, one node per step.
+#include "foundation/ErrorRaise.h"
+
+#include <PavoCommon/streams/LxArrayIStream.h>
+#include <PavoCommon/xml/LxDocument.h>
+
+namespace VexoCommon {
+
+void LxDocument::load(LxUri& uri, LxNode* node) {
+    getParser()->setInput(uri, UnicodeString(), m_baseUri);
+    if (!node || node == this) m_documentUri = uri.toString();
+    doLoad(node, m_pullMode);
+}
+
+void LxDocument::load(const UnicodeString& uri, LxNode* node) {
+    LxUri normalised(uri, LxUri::URISTR_CSS);
+    load(normalised, node);
+}
+
+void LxDocument::load(std::istream& in, LxNode* node) {
+    if (!node || node == this) m_documentUri.remove();
+    getParser()->setInput(in, UnicodeString(), m_baseUri);
+    doLoad(node, m_pullMode);
+}
+
+void LxDocument::load() {
+    getParser();
+    doLoad(nullptr, m_pullMode);
+}
+
+void LxDocument::loadXml(const UnicodeString& xml, LxNode* node) {
+    if (!node || node == this) m_documentUri.remove();
+    LxArrayIStream in(xml);
+    LxXmlParser* parser = getParser();
+    // The stream dies with this call: whatever happens, the load ends here and the parser lets go
+    // of the stream, so that no later step reads it.
+    struct EndLoad {
+        LxDocument* document;
+        LxXmlParser* parser;
+        ~EndLoad() {
+            document->setLoadingNode(nullptr);
+            try {
+                parser->closeStream();
+            } catch (...) {
+            }
+        }
+    } end{this, parser};
+    LxPtr<LxXmlParser> hold(parser);
+    parser->setInput(in, UnicodeString(u"UTF-16"), m_baseUri);
+    doLoad(node, false);
+}
+
+void LxDocument::doLoad(LxNode* node, bool pull) {
+    LxNode* target = node ? node : this;
+    setLoadingNode(target);
+    m_skipDepth = 0;
+    target->setFlag(FLAG_LOADING, true);
+    target->removeAllChildNodes();
+    if (!pull)
+        while (loadNextNode()) {
+        }
+}
+
+void LxDocument::setLoadingNode(LxNode* node) {
+    m_loadingNode = node;
+    // A reference on the document itself would keep it alive forever.
+    m_loadingHold = node == this ? nullptr : node;
+}
+
+void LxDocument::abort() {
+    setLoadingNode(nullptr);
+}
+
+void LxDocument::finishLoad() {
+    try {
+        while (loadNextNode()) {
+        }
+    } catch (...) {
+        abort();
+        throw;
+    }
+}
+
+LxNode* LxDocument::loadNextNode() {
+    LxMutex guard(m_lock);
+    if (!m_loadingNode) return nullptr;
+    if (!m_parser) {
+        setLoadingNode(nullptr);
+        return nullptr;
+    }
+    // The hooks below are the host's: they may replace the parser or remove nodes meanwhile.
+    LxPtr<LxXmlParser> parser = m_parser;
+    LxNode* current = m_loadingNode;
+    if (current->isText() && !current->isLoading()) current = current->getParentNode();
+    LxPtr<LxNode> currentHold(current == this ? nullptr : current);
+
+    while (true) {
+        LxXmlParser::EventType event = parser->next();
+        if (m_skipDepth != 0) {
+            if (event == LxXmlParser::END_DOCUMENT) {
+                m_skipDepth = 0;
+            } else {
+                if (event == LxXmlParser::END_TAG && parser->getDepth() == m_skipDepth) m_skipDepth = 0;
+                continue;
+            }
+        }
+        // Each end tag closes the current node and moves up; the event after it is handled here
+        // too, without the skipping test.
+        while (true) {
+            if (!current) {
+                setLoadingNode(nullptr);
+                return nullptr;
+            }
+            if (event != LxXmlParser::END_TAG) break;
+            current->setLoadDone();
+            current = current->getParentNode();
+            while (current && current->getFlag(FLAG_COMPLEMENTAL)) current = current->getParentNode();
+            currentHold = current == this ? nullptr : current;
+            setLoadingNode(current);
+            event = parser->next();
+        }
+
+        switch (event) {
+            case LxXmlParser::END_DOCUMENT:
+                current->setLoadDone();
+                setLoadingNode(nullptr);
+                return nullptr;
+            case LxXmlParser::START_TAG: {
+                LxPtr<LxElement> element =
+                    createElementNS(parser->getNamespace(), parser->getPrefix(), parser->getName());
+                if (!element) {
+                    m_skipDepth = parser->getDepth();
+                    continue;
+                }
+                element->setFlag(FLAG_LOADING, true);
+                element->setSourceLineNumber(parser->getLineNumber());
+                element->setSourceColumnNumber(parser->getColumnNumber());
+                int count = parser->getAttributeCount();
+                for (int i = 0; i < count; ++i)
+                    element->setAttributeEx(parser->getAttributeNamespace(i), parser->getAttributePrefix(i),
+                                            parser->getAttributeName(i), parser->getAttributeValue(i));
+                LxNode* attached = current->appendChildEx(element.get());
+                if (attached && (attached == element.get() || attached->isA(LxElement::TYPE_ID))) {
+                    setLoadingNode(attached);
+                    return attached;
+                }
+                m_skipDepth = parser->getDepth();
+                continue;
+            }
+            case LxXmlParser::TEXT:
+                if (LxNode* text = current->appendChildText(parser->getText())) {
+                    setLoadingNode(text);
+                    return text;
+                }
+                continue;
+            default: throwLibError(LIB_CANNOT_SET_VALUE, SOURCE_LOAD_NEXT_NODE, UnicodeString());
+        }
+    }
+}
+
+}  // namespace VexoCommon

@@ -1,0 +1,174 @@
+// Saving: the tree walked once and written through the document's serializer.
+#include "foundation/ErrorRaise.h"
+
+#include <PavoCommon/values/LxNamedValueMap.h>
+#include <PavoCommon/xml/LxDocument.h>
+#include <PavoCommon/xml/LxTreeIterator.h>
+
+#include <sstream>
+
+namespace VexoCommon {
+
+template <class Output>
+void LxDocument::saveTo(Output& output, LxNode* node, const UnicodeString& encoding,
+                        const UnicodeString& comment, const UnicodeString& doctype, const UnicodeString& pi) {
+    // The output may be the very file that a pull load still reads.
+    finishLoad();
+    LxXmlSerializer* serializer = getSerializer();
+    LxPtr<LxXmlSerializer> hold(serializer);
+    serializer->setOutput(output, encoding);
+    try {
+        serializer->startDocument(UnicodeString(), UnicodeString());
+        if (comment.length() != 0) serializer->comment(comment);
+        if (doctype.length() != 0) serializer->docdecl(doctype);
+        if (pi.length() != 0) serializer->processingInstruction(pi);
+        doSave(node ? node : this);
+        serializer->endDocument();
+    } catch (...) {
+        setSerializer(nullptr);
+        throw;
+    }
+}
+
+void LxDocument::save(const UnicodeString& path, LxNode* node) {
+    save(path, node, UnicodeString());
+}
+
+void LxDocument::save(const UnicodeString& path, LxNode* node, const UnicodeString& encoding) {
+    save(path, node, encoding, UnicodeString());
+}
+
+void LxDocument::save(const UnicodeString& path, LxNode* node, const UnicodeString& encoding,
+                      const UnicodeString& pi) {
+    saveTo(path, node, encoding, UnicodeString(), UnicodeString(), pi);
+}
+
+void LxDocument::save(std::ostream& out, LxNode* node, const UnicodeString& encoding) {
+    save(out, node, encoding, UnicodeString());
+}
+
+void LxDocument::save(std::ostream& out, LxNode* node, const UnicodeString& encoding,
+                      const UnicodeString& pi) {
+    saveTo(out, node, encoding, UnicodeString(), UnicodeString(), pi);
+}
+
+void LxDocument::save(const UnicodeString& comment, const UnicodeString& doctype, std::ostream& out,
+                      LxNode* node, const UnicodeString& encoding) {
+    saveTo(out, node, encoding, comment, doctype, UnicodeString());
+}
+
+UnicodeString LxDocument::saveXml(LxNode* node) {
+    LxNode* target = node ? node : this;
+    std::ostringstream out;
+    LxXmlSerializer* serializer = getSerializer();
+    LxPtr<LxXmlSerializer> hold(serializer);
+    try {
+        serializer->setOutput(out, UnicodeString(u"UTF-8"));
+        if (target == this) serializer->startDocument(UnicodeString(), UnicodeString());
+        doSave(target);
+        serializer->endDocument();
+    } catch (...) {
+        setSerializer(nullptr);
+        throw;
+    }
+    std::string bytes = out.str();
+    return UnicodeString::fromUTF8(bytes);
+}
+
+void LxDocument::saveDocumentElement(const UnicodeString& path) {
+    finishLoad();
+    LxXmlSerializer* serializer = getSerializer();
+    serializer->setOutput(path, UnicodeString());
+    serializer->startDocument(UnicodeString(), UnicodeString());
+    if (LxElement* root = getDocumentElement()) doSave(root, true);
+}
+
+void LxDocument::saveDocumentElement(std::ostream& out) {
+    finishLoad();
+    LxXmlSerializer* serializer = getSerializer();
+    serializer->setOutput(out, UnicodeString());
+    serializer->startDocument(UnicodeString(), UnicodeString());
+    if (LxElement* root = getDocumentElement()) doSave(root, true);
+}
+
+void LxDocument::saveChildElement(LxNode* node) {
+    doSave(node);
+}
+
+void LxDocument::closeDocumentElement() {
+    LxXmlSerializer* serializer = getSerializer();
+    if (LxElement* root = getDocumentElement())
+        serializer->endTag(root->getNamespaceUri(), root->getLocalName());
+    serializer->endDocument();
+}
+
+void LxDocument::doSave(LxNode* node) {
+    doSave(node, false);
+}
+
+namespace {
+
+// Writes one attribute by its value's type: nothing for null and object values, colours in their
+// colour syntax, a compound as one attribute per item, anything else as its text form.
+void writeAttribute(LxXmlSerializer* serializer, const LxNode* attr, bool colorNames) {
+    LxValue value = attr->getNodeValue();
+    if (value.isNull() || value.getValueType() == VALUE_RCOBJECT) return;
+    LxName namespaceUri = attr->getNamespaceUri();
+    LxName prefix = attr->getPrefix();
+    LxName localName = attr->getLocalName();
+    if (value.getUnitType() == UNIT_COLOR && (value.isInteger() || value.isCompound())) {
+        serializer->attribute(namespaceUri, prefix, localName, value.getColorValue().toString(colorNames));
+    } else if (value.isCompound()) {
+        LxNamedValueMapIterator items(value.getNamedValueMap());
+        while (items.hasNext()) {
+            const LxNamedValue& item = items.next();
+            LxName itemName = item.getName();
+            LxName name = itemName.isEmpty()
+                              ? localName
+                              : LxName(localName.toString() + UnicodeString(u".") + itemName.toString());
+            serializer->attribute(namespaceUri, prefix, name, item.toString());
+        }
+    } else {
+        serializer->attribute(namespaceUri, prefix, localName, value.toString());
+    }
+}
+
+}  // namespace
+
+void LxDocument::doSave(LxNode* node, bool startOnly) {
+    LxElement* root = getDocumentElement();
+    bool colorNames = root && root->getNamespaceUri() == NAME_NS_SVG;
+    LxXmlSerializer* serializer = getSerializer();
+    LxTreeIterator walk(node, nullptr, false, LxTreeIterator::PRE_AND_POST_ORDER);
+    while (const LxNode* visited = walk.nextNode()) {
+        LxNode* n = const_cast<LxNode*>(visited);
+        switch (n->getNodeType()) {
+            case ELEMENT_NODE:
+                if (walk.atPostVisit()) {
+                    serializer->endTag(n->getNamespaceUri(), n->getLocalName());
+                    break;
+                }
+                if (n->isText() && n->getLocalName() == NAME_hash_text) {
+                    serializer->text(n->getText());
+                    walk.setCurrentNode(n, true);  // its children are not written
+                    break;
+                }
+                serializer->startTag(n->getNamespaceUri(), n->getPrefix(), n->getLocalName());
+                n->finishAttributes();
+                if (LxNamedNodeMap* map = n->getAttributes()) {
+                    LxPtr<LxNamedNodeMap> hold(map);
+                    for (LxNode* a = map->getFirstNode(); a; a = map->getNextNode(a))
+                        writeAttribute(serializer, a, colorNames);
+                }
+                if (startOnly) return;
+                break;
+            case TEXT_NODE: serializer->text(n->getText()); break;
+            case PROCESSING_INSTRUCTION_NODE: serializer->processingInstruction(n->getText()); break;
+            case DOCUMENT_NODE:
+            case DOCUMENT_FRAGMENT_NODE: break;
+            default: throwLibError(LIB_UNSUPPORTED_NODE_TYPE, SOURCE_DO_SAVE);
+        }
+    }
+}
+
+}  // namespace VexoCommon
