@@ -1,0 +1,312 @@
+// The benchmark program: writes the inputs, runs every benchmark once through Google Benchmark, and
+// prints from that one run the table of ratios against the floors the library must reach.
+//
+//   pavo_bench [--smoke] [--size=MB] [--stream=MB] [Google Benchmark flags]
+//
+// --smoke runs each benchmark once on small inputs, to show that all of them work; it asserts no
+// time. The exit status is 1 when a benchmark failed; a short row is reported in the table only.
+#include "BenchSupport.h"
+#include "Workloads.h"
+
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace pavobench {
+namespace {
+
+struct Result {
+    double seconds = 0;  ///< real time of one iteration
+    double bytesPerSecond = 0;
+    std::map<std::string, double> counters;
+};
+
+// Keeps every run's figures for the table while the console shows them as usual.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            if (run.error_occurred) {
+                failed.push_back(run.benchmark_name() + ": " + run.error_message);
+                continue;
+            }
+            Result& result = results[run.run_name.function_name];
+            result.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            for (const auto& [name, counter] : run.counters) result.counters[name] = counter.value;
+            if (auto rate = run.counters.find("bytes_per_second"); rate != run.counters.end())
+                result.bytesPerSecond = rate->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, Result> results;
+    std::vector<std::string> failed;
+};
+
+// One row of the table: the library's figure, the figure it is held to, and the bound on their
+// ratio (at least, or at most).
+struct Row {
+    std::string job, input, unit;
+    std::optional<double> ours, peer, pugixml;
+    std::string peerName;
+    double bound = 1;
+    bool atMost = false;
+};
+
+std::string format(std::optional<double> value) {
+    if (!value) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, *value >= 100 ? "%.0f" : *value >= 10 ? "%.1f" : "%.2f", *value);
+    return text;
+}
+
+class Table {
+public:
+    explicit Table(const std::map<std::string, Result>& results) : m_results(results) {}
+
+    std::optional<double> rate(const std::string& name) const {
+        auto found = m_results.find(name);
+        if (found == m_results.end() || found->second.bytesPerSecond <= 0) return {};
+        return found->second.bytesPerSecond / 1e6;
+    }
+    std::optional<double> counter(const std::string& name, const std::string& counterName,
+                                  double scale) const {
+        auto found = m_results.find(name);
+        if (found == m_results.end()) return {};
+        auto value = found->second.counters.find(counterName);
+        if (value == found->second.counters.end()) return {};
+        return value->second / scale;
+    }
+    std::optional<double> milliseconds(const std::string& name) const {
+        auto found = m_results.find(name);
+        if (found == m_results.end()) return {};
+        return found->second.seconds * 1e3;
+    }
+
+    void add(Row row) { m_rows.push_back(std::move(row)); }
+
+    /// Prints the table in Markdown; returns the number of rows that are short or have no figures.
+    int print() const {
+        int short_ = 0;
+        std::printf("\n| Job | Input | PavoCommon | Held to | Ratio | Must reach | pugixml | |\n");
+        std::printf("|---|---|---:|---:|---:|---:|---:|---|\n");
+        for (const Row& row : m_rows) {
+            std::optional<double> ratio;
+            if (row.ours && row.peer && *row.peer > 0) ratio = *row.ours / *row.peer;
+            const bool met = ratio && (row.atMost ? *ratio <= row.bound : *ratio >= row.bound);
+            if (!met) ++short_;
+            const std::string peer = format(row.peer) + (row.peerName.empty() ? "" : " " + row.peerName);
+            std::printf("| %s (%s) | %s | %s | %s | %s | %s %s | %s | %s |\n", row.job.c_str(),
+                        row.unit.c_str(), row.input.c_str(), format(row.ours).c_str(), peer.c_str(),
+                        format(ratio).c_str(), row.atMost ? "<=" : ">=", format(row.bound).c_str(),
+                        format(row.pugixml).c_str(), met ? "ok" : "SHORT");
+        }
+        return short_;
+    }
+
+private:
+    const std::map<std::string, Result>& m_results;
+    std::vector<Row> m_rows;
+};
+
+void buildRows(Table& table) {
+    const double MB = 1e6;
+    for (const Workload& w : workloads()) {
+        table.add({"pull with next",
+                   w.name,
+                   "MB/s",
+                   table.rate("pull/" + w.name + "/pavo"),
+                   table.rate("pull/" + w.name + "/expat"),
+                   {},
+                   "expat",
+                   1.0});
+    }
+    for (const Workload& w : workloads()) {
+        const std::string load = "load/" + w.name + "/";
+        table.add({"load and destroy", w.name, "MB/s", table.rate(load + "pavo"),
+                   table.rate(load + "libxml2"), table.rate(load + "pugixml"), "libxml2",
+                   w.markupHeavy ? 1.2 : 0.8});
+        table.add({"load and destroy", w.name, "MB/s", table.rate(load + "pavo"), table.rate(load + "xerces"),
+                   table.rate(load + "pugixml"), "Xerces-C", 1.0});
+    }
+    for (const Workload& w : workloads()) {
+        const std::string save = "save/" + w.name + "/";
+        table.add({"save as UTF-8", w.name, "MB/s", table.rate(save + "pavo"), table.rate(save + "libxml2"),
+                   table.rate(save + "pugixml"), "libxml2", 1.0});
+    }
+    for (const Workload& w : workloads()) {
+        const std::string heap = "heap/" + w.name + "/";
+        const auto ours = table.counter(heap + "pavo", "heap", MB);
+        const auto pugixml = table.counter(heap + "pugixml", "heap", MB);
+        if (w.markupHeavy)
+            table.add({"heap of a document", w.name, "MB", ours, table.counter(heap + "libxml2", "heap", MB),
+                       pugixml, "libxml2", 1.0, true});
+        else
+            table.add({"heap of a document", w.name, "MB", ours, table.counter(heap + "pavo", "file", MB),
+                       pugixml, "file", 4.5, true});
+    }
+    table.add({"pull from a stream, growth",
+               "tables",
+               "MB",
+               table.counter("stream/tables/pavo", "growth", MB),
+               8.0,
+               {},
+               "limit",
+               1.0,
+               true});
+    auto scaling = [&](const std::string& library) -> std::optional<double> {
+        const auto one = table.rate("threads/tables/" + library + "/1");
+        const auto eight = table.rate("threads/tables/" + library + "/8");
+        if (!one || !eight) return {};
+        return *eight / *one;
+    };
+    table.add({"8 threads, speed-up", "tables", "x", scaling("pavo"), scaling("expat"), {}, "expat", 0.8});
+    for (const char* kind :
+         {"depth", "siblings", "attributes", "entities", "archive entries", "OLE sectors"}) {
+        const std::string growth = std::string("growth/") + kind;
+        table.add({"10x input, time",
+                   kind,
+                   "ms",
+                   table.milliseconds(growth + "/large"),
+                   table.milliseconds(growth + "/small"),
+                   {},
+                   "at 1x",
+                   15.0,
+                   true});
+    }
+    table.add({"file stream",
+               "tables",
+               "MB/s",
+               table.rate("file/read/pavo"),
+               table.rate("file/read/ifstream"),
+               {},
+               "ifstream",
+               0.9});
+    table.add({"gzip stream",
+               "tables",
+               "MB/s",
+               table.rate("gzip/read/pavo"),
+               table.rate("gzip/read/zlib"),
+               {},
+               "zlib",
+               0.85});
+    table.add({"inflater stream",
+               "tables",
+               "MB/s",
+               table.rate("inflater/read/pavo"),
+               table.rate("inflater/read/zlib"),
+               {},
+               "zlib",
+               0.85});
+    table.add({"OLEread, contiguous",
+               "one stream",
+               "MB/s",
+               table.rate("ole/contiguous/pavo"),
+               table.rate("ole/contiguous/plain"),
+               {},
+               "plain read",
+               0.5});
+}
+
+std::vector<Workload> makeWorkloads() {
+    const size_t size = settings().workloadBytes;
+    struct Maker {
+        const char* name;
+        std::function<std::string()> make;
+        bool markupHeavy;
+    };
+    const Maker makers[] = {
+        {"tables", [size] { return makeTables(size); }, true},
+        {"latin", [size] { return makeLatinProse(size); }, false},
+        {"japanese", [size] { return makeJapaneseProse(size); }, false},
+        {"mime", [size] { return makeMimeDatabase(size, MIME_DATABASE); }, true},
+    };
+    std::vector<Workload> made;
+    for (const Maker& maker : makers) {
+        Workload workload{maker.name, dataPath(std::string(maker.name) + ".xml"), maker.make(),
+                          maker.markupHeavy};
+        if (workload.bytes.empty()) {
+            std::fprintf(stderr, "cannot read %s (Debian's shared-mime-info)\n", MIME_DATABASE);
+            std::exit(1);
+        }
+        writeFile(workload.path, workload.bytes);
+        made.push_back(std::move(workload));
+    }
+    return made;
+}
+
+Settings parseSettings(int& argc, char** argv) {
+    Settings parsed;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--smoke") == 0) {
+            parsed.smoke = true;
+            parsed.workloadBytes = 256 * 1024;
+            parsed.streamBytes = 1 << 20;
+        } else if (std::strncmp(arg, "--size=", 7) == 0) {
+            parsed.workloadBytes = static_cast<size_t>(std::atof(arg + 7) * (1 << 20));
+        } else if (std::strncmp(arg, "--stream=", 9) == 0) {
+            parsed.streamBytes = static_cast<uint64_t>(std::atof(arg + 9) * (1 << 20));
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    return parsed;
+}
+
+}  // namespace
+}  // namespace pavobench
+
+int main(int argc, char** argv) {
+    using namespace pavobench;
+    Settings parsed = parseSettings(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    std::string folder = (std::filesystem::temp_directory_path() / "pavo-bench-XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    parsed.dataDir = folder;
+    setSettings(parsed);
+    xercesc::XMLPlatformUtils::Initialize();
+
+    int status = 0;
+    {
+        setWorkloads(makeWorkloads());
+        registerXmlPull();
+        registerXmlDocuments();
+        registerXmlStreaming();
+        registerGrowth();
+        registerStreams();
+        registerContainers();
+
+        CollectingReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::Shutdown();
+
+        Table table(reporter.results);
+        buildRows(table);
+        const int short_ = table.print();
+        for (const std::string& failure : reporter.failed)
+            std::fprintf(stderr, "FAILED %s\n", failure.c_str());
+        if (parsed.smoke)
+            std::printf("\nSmoke run: every benchmark ran once on small inputs; the figures mean nothing.\n");
+        else
+            std::printf("\n%d of the rows short.\n", short_);
+        if (!reporter.failed.empty()) status = 1;
+    }
+    xercesc::XMLPlatformUtils::Terminate();
+    std::filesystem::remove_all(folder);
+    return status;
+}
