@@ -222,7 +222,8 @@ LxValue LxTokenizer::nextTokenValueSigned() {
     }
     skipWhitespace();
     const UChar* p = m_current;
-    if ((*p == u'+' || *p == u'-') && startsNumber(p + 1)) {
+    // In MIME mode digits begin names, not numbers, and a sign is part of the name.
+    if (m_type != TOKENIZER_MIME && (*p == u'+' || *p == u'-') && startsNumber(p + 1)) {
         ++m_current;
         LxValue value = nextTokenValue();
         if (*p == u'-') {

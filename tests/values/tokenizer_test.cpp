@@ -126,7 +126,7 @@ TEST(Tokenizer, NumberValues) {
     Tok lengthened(u"12\u0130x");
     EXPECT_EQ(lengthened.nextTokenValue().getIntegerValue(), 12);
     EXPECT_EQ(lengthened.nextTokenValue().getStringValue(), u"\u0130x");
-        Tok known(u"12PT");
+    Tok known(u"12PT");
     known.nextTokenValue();
     EXPECT_EQ(known.getTokenText(), u"pt");
     EXPECT_EQ(known.getNumber(), 12);
@@ -176,6 +176,10 @@ TEST(Tokenizer, SignedNumbers) {
     LxValue lone = Tok(u"- 5").nextTokenValueSigned();
     EXPECT_TRUE(lone.isCharacter());
     EXPECT_EQ(lone.getIntegerValue(), u'-');
+    // In MIME mode a sign before a digit is part of a name, as every MIME token character is.
+    Tok mime(u"-1x y", Tok::TOKENIZER_MIME);
+    EXPECT_EQ(mime.nextTokenValueSigned().getStringValue(), u"-1x");
+    EXPECT_EQ(mime.nextTokenValueSigned().getStringValue(), u"y");
     // A pushed-back sign still begins a signed number.
     Tok pushed(u"-7");
     pushed.nextToken();
