@@ -41,6 +41,12 @@ LxCStr::LxCStr(const char* bytes, const char* charset)
 
 LxCStr::LxCStr(const UChar* text) : UnicodeString(text) {}
 
+LxCStr::LxCStr(const std::u16string& text) : UnicodeString(text.data(), static_cast<int32_t>(text.size())) {}
+
+std::u16string LxCStr::toVariant() const {
+    return std::u16string(getBuffer(), getBuffer() + length());
+}
+
 LxCStr::LxCStr(const LxCStr& other)
     : UnicodeString(other),
       m_bytes(other.m_bytes),

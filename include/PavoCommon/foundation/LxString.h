@@ -42,6 +42,9 @@ public:
     LxCStr(const char* bytes, const char* charset);
     /// A zero-terminated UTF-16 text.
     explicit LxCStr(const UChar* text);
+    /// The characters of a length-counted UTF-16 string, which stands for a COM BSTR (it may hold
+    /// zeros); no bytes.
+    explicit LxCStr(const std::u16string& text);
     LxCStr(const LxCStr& other);
     LxCStr& operator=(const LxCStr& other);
     ~LxCStr();
@@ -51,6 +54,9 @@ public:
     const std::string& convertBytes(const char* codePage);
     /// The bytes in codePage, converting only when the text or the code page changed.
     const std::string& getBytes(const char* codePage);
+    /// A copy of the text as a length-counted UTF-16 string, which stands for a COM VARIANT
+    /// holding a BSTR (how URIs are passed to the outside DOM).
+    std::u16string toVariant() const;
 
 private:
     std::string m_bytes;

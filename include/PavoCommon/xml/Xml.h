@@ -8,6 +8,8 @@
 #include <PavoCommon/xml/LxDocument.h>
 #include <PavoCommon/xml/LxDocumentFragment.h>
 #include <PavoCommon/xml/LxElement.h>
+#include <PavoCommon/xml/LxMSXmlDocument.h>
+#include <PavoCommon/xml/LxMSXmlParser.h>
 #include <PavoCommon/xml/LxNode.h>
 #include <PavoCommon/xml/LxNodeList.h>
 #include <PavoCommon/xml/LxPINode.h>

@@ -1,0 +1,84 @@
+// LxMSXmlDocument: a document of the outside DOM, which LxMSXmlParser walks; hosts may load one
+// themselves and hand it to the parser.
+#pragma once
+
+#include <PavoCommon/foundation/LxObjectBase.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace VexoCommon {
+
+/// A COM class id.
+struct LxGuid {
+    std::uint32_t data1;
+    std::uint16_t data2;
+    std::uint16_t data3;
+    std::uint8_t data4[8];
+
+    bool operator==(const LxGuid& other) const;
+};
+
+/// A whole document parsed by the outside DOM, with the load settings of the MSXML document
+/// object. Whitespace is kept, entities are expanded in place, nothing is validated; the outside
+/// engine's limits on entity expansion stay on, and it prints nothing. The URI is opened as
+/// LxUri::getStream opens it (the host's resolver, local files, jar: entries, http and https).
+/// Plain UTF-16 strings stand for the BSTR and VARIANT arguments of the COM interface. A document
+/// is used by one thread at a time.
+class PAVO_EXPORT LxMSXmlDocument : public LxRCObject {
+    LX_DECLARE_TYPE(LxRCObject, 0x3B1C6E52, u"LxMSXmlDocument")
+
+public:
+    /// A new document object of the class with that id: the DOM documents of MSXML 4.0 and 3.0
+    /// are served here; any other class gives null.
+    static LxPtr<LxMSXmlDocument> createInstance(const LxGuid& documentClass);
+
+    LxMSXmlDocument();
+    ~LxMSXmlDocument() override;
+    LxMSXmlDocument(const LxMSXmlDocument&) = delete;
+    LxMSXmlDocument& operator=(const LxMSXmlDocument&) = delete;
+
+    // The load settings. Loading is always synchronous and never validates, whatever is set;
+    // whitespace is always preserved.
+    void put_async(bool async) { m_async = async; }
+    void put_preserveWhiteSpace(bool preserve) { m_preserveWhiteSpace = preserve; }
+    void put_validateOnParse(bool validate) { m_validateOnParse = validate; }
+    /// With false nothing external is read: no external DTD subset and no external entities
+    /// (whose references then expand to nothing). Default true.
+    void put_resolveExternals(bool resolve) { m_resolveExternals = resolve; }
+    bool get_resolveExternals() const { return m_resolveExternals; }
+    /// Accepts "ServerHTTPRequest"; the URI is opened as LxUri opens it in every case.
+    void setProperty(const std::u16string& name, bool value);
+
+    /// Loads the document that the URI names, replacing what was loaded before; false when it
+    /// cannot be read or parsed, and the parse error then says why and where.
+    bool load(const std::u16string& uri);
+    /// Loads a document held as text.
+    bool loadXML(const std::u16string& text);
+    /// A document is held.
+    bool isLoaded() const;
+
+    /// The reason, line and column (from 1; -1 when unknown) of the last failed load; empty
+    /// reason and -1 after a successful one.
+    const std::u16string& getParseErrorReason() const { return m_errorReason; }
+    int getParseErrorLine() const { return m_errorLine; }
+    int getParseErrorColumn() const { return m_errorColumn; }
+
+private:
+    friend class LxMSXmlParser;
+    struct Tree;
+    bool parse(int (*read)(void*, char*, int), void* context, const std::string& url, bool decodedText);
+
+    std::unique_ptr<Tree> m_tree;
+    std::u16string m_errorReason;
+    int m_errorLine = -1;
+    int m_errorColumn = -1;
+    bool m_async = true;
+    bool m_preserveWhiteSpace = false;
+    bool m_validateOnParse = true;
+    bool m_resolveExternals = true;
+    bool m_decodedText = false;  // load() reads UTF-16 text that was decoded already
+};
+
+}  // namespace VexoCommon

@@ -1,0 +1,234 @@
+// The outside DOM on libxml2. Each parse has a context of its own whose every setting is made
+// here, so the process-wide defaults that a host may have changed do not reach it, and errors go
+// to a handler of the context instead of being printed.
+#include "platform/OutsideDom.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+
+namespace VexoCommon {
+namespace platform {
+
+struct OutsideDocument::Impl {
+    xmlDocPtr doc = nullptr;
+    ~Impl() {
+        if (doc) xmlFreeDoc(doc);
+    }
+};
+
+namespace {
+
+struct ParseState {
+    OutsideReader read = nullptr;
+    void* context = nullptr;
+    bool resolveExternals = false;
+    bool haveError = false;
+    OutsideParseError error;
+};
+
+int readInput(void* state, char* buffer, int size) {
+    auto* s = static_cast<ParseState*>(state);
+    return s->read(s->context, buffer, size);
+}
+
+int closeInput(void*) {
+    return 0;
+}
+
+ParseState* stateOf(void* ctx) {
+    return static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
+}
+
+// The first error decides, as a single parse error does.
+void onError(void* ctx, xmlErrorPtr error) {
+    ParseState* state = stateOf(ctx);
+    if (!state || state->haveError || error->level < XML_ERR_ERROR) return;
+    state->haveError = true;
+    std::string reason = error->message ? error->message : "";
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+    state->error.reason = reason;
+    state->error.line = error->line > 0 ? error->line : -1;
+    state->error.column = error->int2 > 0 ? error->int2 : -1;
+}
+
+// Without external resolution an external entity is declared empty, so that nothing is fetched
+// for it and its references expand to nothing.
+void onEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar* publicId, const xmlChar* systemId,
+                  xmlChar* content) {
+    ParseState* state = stateOf(ctx);
+    if (state && !state->resolveExternals) {
+        if (type == XML_EXTERNAL_GENERAL_PARSED_ENTITY) {
+            xmlSAX2EntityDecl(ctx, name, XML_INTERNAL_GENERAL_ENTITY, nullptr, nullptr, BAD_CAST "");
+            return;
+        }
+        if (type == XML_EXTERNAL_PARAMETER_ENTITY) {
+            xmlSAX2EntityDecl(ctx, name, XML_INTERNAL_PARAMETER_ENTITY, nullptr, nullptr, BAD_CAST "");
+            return;
+        }
+    }
+    xmlSAX2EntityDecl(ctx, name, type, publicId, systemId, content);
+}
+
+xmlParserInputPtr onResolveEntity(void* ctx, const xmlChar* publicId, const xmlChar* systemId) {
+    ParseState* state = stateOf(ctx);
+    if (state && !state->resolveExternals) return nullptr;
+    return xmlSAX2ResolveEntity(ctx, publicId, systemId);
+}
+
+std::string text(const xmlChar* value) {
+    return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+}
+
+const xmlNode* asNode(OutsideNode node) {
+    return static_cast<const xmlNode*>(node);
+}
+
+}  // namespace
+
+OutsideDocument::OutsideDocument(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+OutsideDocument::~OutsideDocument() = default;
+
+std::unique_ptr<OutsideDocument> OutsideDocument::parse(OutsideReader read, void* context,
+                                                        const std::string& url, bool resolveExternals,
+                                                        bool decodedText, OutsideParseError* error) {
+    ParseState state;
+    state.read = read;
+    state.context = context;
+    state.resolveExternals = resolveExternals;
+    xmlParserCtxtPtr ctxt =
+        xmlCreateIOParserCtxt(nullptr, nullptr, readInput, closeInput, &state, XML_CHAR_ENCODING_NONE);
+    if (!ctxt) {
+        if (error) *error = OutsideParseError{"The parser could not be created.", -1, -1};
+        return nullptr;
+    }
+    // Entities are expanded by the engine, within its own limits; the network is never asked.
+    int options = XML_PARSE_NOENT | XML_PARSE_NONET;
+    if (resolveExternals) options |= XML_PARSE_DTDLOAD;
+    if (decodedText) options |= XML_PARSE_IGNORE_ENC;
+    xmlCtxtUseOptions(ctxt, options);
+    ctxt->_private = &state;
+    ctxt->keepBlanks = 1;
+    ctxt->replaceEntities = 1;
+    ctxt->loadsubset = resolveExternals ? XML_DETECT_IDS : 0;
+    ctxt->validate = 0;
+    ctxt->pedantic = 0;
+    ctxt->linenumbers = 1;
+    ctxt->sax->ignorableWhitespace = xmlSAX2Characters;
+    ctxt->sax->serror = onError;
+    ctxt->sax->entityDecl = onEntityDecl;
+    ctxt->sax->resolveEntity = onResolveEntity;
+    ctxt->vctxt.error = nullptr;
+    ctxt->vctxt.warning = nullptr;
+    if (ctxt->input && !url.empty()) {
+        if (ctxt->input->filename) xmlFree(const_cast<char*>(ctxt->input->filename));
+        ctxt->input->filename = reinterpret_cast<char*>(xmlStrdup(BAD_CAST url.c_str()));
+    }
+
+    xmlParseDocument(ctxt);
+    auto impl = std::make_unique<Impl>();
+    impl->doc = ctxt->myDoc;
+    ctxt->myDoc = nullptr;
+    bool ok = impl->doc && ctxt->wellFormed && ctxt->nsWellFormed && !state.haveError;
+    if (!ok && !state.haveError) {
+        const xmlError* last = xmlCtxtGetLastError(ctxt);
+        state.error.reason = last && last->message ? last->message : "The document is not well-formed.";
+        while (!state.error.reason.empty() && state.error.reason.back() == '\n')
+            state.error.reason.pop_back();
+        state.error.line = last && last->line > 0 ? last->line : -1;
+        state.error.column = last && last->int2 > 0 ? last->int2 : -1;
+    }
+    xmlFreeParserCtxt(ctxt);
+    if (!ok) {
+        if (error) *error = state.error;
+        return nullptr;
+    }
+    return std::unique_ptr<OutsideDocument>(new OutsideDocument(std::move(impl)));
+}
+
+OutsideNode OutsideDocument::documentElement() const {
+    return xmlDocGetRootElement(m_impl->doc);
+}
+
+OutsideNode OutsideDocument::firstChild(OutsideNode node) {
+    return node ? asNode(node)->children : nullptr;
+}
+
+OutsideNode OutsideDocument::nextSibling(OutsideNode node) {
+    return node ? asNode(node)->next : nullptr;
+}
+
+OutsideNode OutsideDocument::parent(OutsideNode node) {
+    return node ? asNode(node)->parent : nullptr;
+}
+
+bool OutsideDocument::hasChildNodes(OutsideNode node) {
+    return node && asNode(node)->children != nullptr;
+}
+
+OutsideNodeType OutsideDocument::nodeType(OutsideNode node) {
+    switch (asNode(node)->type) {
+        case XML_ELEMENT_NODE: return OUTSIDE_ELEMENT;
+        case XML_ATTRIBUTE_NODE: return OUTSIDE_ATTRIBUTE;
+        case XML_TEXT_NODE: return OUTSIDE_TEXT;
+        case XML_CDATA_SECTION_NODE: return OUTSIDE_CDATA;
+        case XML_ENTITY_REF_NODE: return OUTSIDE_ENTITY_REFERENCE;
+        case XML_ENTITY_NODE: return OUTSIDE_ENTITY;
+        case XML_PI_NODE: return OUTSIDE_PROCESSING_INSTRUCTION;
+        case XML_COMMENT_NODE: return OUTSIDE_COMMENT;
+        case XML_DOCUMENT_NODE: return OUTSIDE_DOCUMENT;
+        case XML_DOCUMENT_TYPE_NODE: return OUTSIDE_DOCUMENT_TYPE;
+        case XML_DOCUMENT_FRAG_NODE: return OUTSIDE_FRAGMENT;
+        case XML_NOTATION_NODE: return OUTSIDE_NOTATION;
+        default: return OUTSIDE_OTHER;
+    }
+}
+
+bool OutsideDocument::nodeValue(OutsideNode node, std::string* value) {
+    const xmlNode* n = asNode(node);
+    switch (n->type) {
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+        case XML_COMMENT_NODE:
+        case XML_PI_NODE: *value = text(n->content); return true;
+        default: return false;
+    }
+}
+
+std::string OutsideDocument::baseName(OutsideNode node) {
+    return text(asNode(node)->name);
+}
+
+std::string OutsideDocument::prefix(OutsideNode node) {
+    const xmlNode* n = asNode(node);
+    return n->type == XML_ELEMENT_NODE && n->ns ? text(n->ns->prefix) : std::string();
+}
+
+std::string OutsideDocument::namespaceUri(OutsideNode node) {
+    const xmlNode* n = asNode(node);
+    return n->type == XML_ELEMENT_NODE && n->ns ? text(n->ns->href) : std::string();
+}
+
+void OutsideDocument::attributes(OutsideNode element, std::vector<OutsideAttribute>* out) {
+    const xmlNode* n = asNode(element);
+    out->clear();
+    if (n->type != XML_ELEMENT_NODE) return;
+    static const char XMLNS_NAMESPACE[] = "http://www.w3.org/2000/xmlns/";
+    for (const xmlNs* ns = n->nsDef; ns; ns = ns->next) {
+        if (ns->prefix)
+            out->push_back({text(ns->prefix), "xmlns", XMLNS_NAMESPACE, text(ns->href)});
+        else
+            out->push_back({"xmlns", "", XMLNS_NAMESPACE, text(ns->href)});
+    }
+    for (const xmlAttr* a = n->properties; a; a = a->next) {
+        xmlChar* value = xmlNodeListGetString(a->doc, a->children, 1);
+        out->push_back({text(a->name), a->ns ? text(a->ns->prefix) : std::string(),
+                        a->ns ? text(a->ns->href) : std::string(), text(value)});
+        if (value) xmlFree(value);
+    }
+}
+
+}  // namespace platform
+}  // namespace VexoCommon

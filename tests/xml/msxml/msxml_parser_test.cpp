@@ -1,0 +1,238 @@
+// The second parser: its walk, its events and its errors, over documents written by the tests.
+#include <PavoCommon/foundation/LxError.h>
+#include <PavoCommon/streams/LxTempFile.h>
+#include <PavoCommon/xml/LxDocument.h>
+#include <PavoCommon/xml/LxMSXmlParser.h>
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/TestSupport.h"
+
+using namespace VexoCommon;
+using pavotest::utf8;
+
+namespace {
+
+LxName name(const char16_t* text) {
+    return LxName(UnicodeString(text));
+}
+
+// A folder of its own for each test's files, removed at the end.
+class MSXmlParserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/msxml_test_XXXXXX";
+        m_dir = mkdtemp(pattern);
+    }
+    void TearDown() override { std::system(("rm -rf " + m_dir).c_str()); }
+
+    std::string write(const std::string& file, const std::string& content) {
+        std::string path = m_dir + "/" + file;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    LxPtr<LxMSXmlParser> open(const std::string& content) {
+        LxPtr<LxMSXmlParser> parser(new LxMSXmlParser);
+        LxUri uri(UnicodeString::fromUTF8(write("doc.xml", content)));
+        parser->setInput(uri, UnicodeString(), UnicodeString());
+        return parser;
+    }
+
+    std::string m_dir;
+};
+
+// The events of a walk, one letter or text each: < start, > end, "text", ! comment, ? pi, [ cdata.
+std::string events(LxXmlParser* parser, bool tokens) {
+    std::string out;
+    while (true) {
+        LxXmlParser::EventType event = tokens ? parser->nextToken() : parser->next();
+        switch (event) {
+            case LxXmlParser::START_TAG: out += "<" + utf8(parser->getName().toString()); break;
+            case LxXmlParser::END_TAG: out += ">" + utf8(parser->getName().toString()); break;
+            case LxXmlParser::TEXT: out += "\"" + utf8(parser->getText()) + "\""; break;
+            case LxXmlParser::COMMENT: out += "!" + utf8(parser->getText()); break;
+            case LxXmlParser::PROCESSING_INSTRUCTION: out += "?" + utf8(parser->getText()); break;
+            case LxXmlParser::CDSECT: out += "[" + utf8(parser->getText()); break;
+            case LxXmlParser::END_DOCUMENT: return out;
+            default: out += "#" + std::to_string(event); break;
+        }
+        out += " ";
+    }
+}
+
+unsigned short errorCode(const std::function<void()>& call, LxError* caught = nullptr) {
+    try {
+        call();
+    } catch (const LxError& error) {
+        if (caught) *caught = error;
+        return error.getErrorCode();
+    }
+    return 0;
+}
+
+int tempFilesNamedXml() {
+    int count = 0;
+    std::string dir = LxTempFile::getTempDirectory().getBytes(nullptr);
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n.size() > 6 && n.compare(0, 3, "xml") == 0 && n.compare(n.size() - 3, 3, "xml") == 0)
+                ++count;
+        }
+        closedir(d);
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST_F(MSXmlParserTest, NewParserStandsAtTheEndWithItsTwoFeatures) {
+    LxPtr<LxMSXmlParser> parser(new LxMSXmlParser);
+    EXPECT_EQ(parser->getEventType(), LxXmlParser::END_DOCUMENT);
+    EXPECT_EQ(parser->next(), LxXmlParser::END_DOCUMENT);
+    for (int f = 0; f < 8; ++f) EXPECT_FALSE(parser->getFeature(LxXmlParser::Feature(f)));
+    parser->setFeature(LxXmlParser::IGNORE_UNDEFINED_ENTITY, true);
+    parser->setFeature(LxXmlParser::IGNORE_EXTERNAL_DTD_ERROR, true);
+    EXPECT_FALSE(parser->getFeature(LxXmlParser::IGNORE_UNDEFINED_ENTITY));
+    EXPECT_TRUE(parser->getFeature(LxXmlParser::IGNORE_EXTERNAL_DTD_ERROR));
+    EXPECT_TRUE(parser->isA(LxXmlParser::TYPE_ID));
+    EXPECT_EQ(parser->getTypeName(), UnicodeString(u"LxMSXmlParser"));
+
+    LxPtr<LxMSXmlDocument> document;
+    const MSXMLGUID* entry = LxMSXmlParser::searchMSXml(document, MSXML_6_0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->version, MSXML_4_0);  // 6.0 and 5.0 are not served
+    EXPECT_EQ(LxMSXmlParser::searchMSXml(document, MSXML_3_0)->version, MSXML_3_0);
+}
+
+TEST_F(MSXmlParserTest, NextJoinsTextAndNextTokenReportsEachNode) {
+    const std::string doc = "<!--before--><a>x<!--c-->y<![CDATA[z]]><?p d?><b/><b></b></a><!--after-->";
+    EXPECT_EQ(events(open(doc), false), "<a \"xyz\" <b >b <b >b >a ");
+    EXPECT_EQ(events(open(doc), true), "<a \"x\" !c \"y\" [z ?d <b >b <b >b >a !after ");
+
+    LxPtr<LxMSXmlParser> parser = open("<a><e/><f></f>&#13;&#10;x&#13;y&amp;</a>");
+    parser->next();
+    parser->next();
+    EXPECT_TRUE(parser->isEmptyElementTag());
+    parser->next();
+    parser->next();
+    EXPECT_TRUE(parser->isEmptyElementTag());
+    parser->next();
+    ASSERT_EQ(parser->next(), LxXmlParser::TEXT);
+    EXPECT_EQ(parser->getText(), UnicodeString(u"\nx\ny&"));
+    EXPECT_FALSE(parser->isWhitespace());
+}
+
+TEST_F(MSXmlParserTest, AttributesAndNamespaces) {
+    LxPtr<LxMSXmlParser> parser = open("<a xmlns='urn:u' xmlns:p='urn:v' p:x='1' y='2'><p:b/>t</a>");
+    ASSERT_EQ(parser->next(), LxXmlParser::START_TAG);
+    ASSERT_EQ(parser->getAttributeCount(), 4);
+    EXPECT_EQ(parser->getAttributeNamespace(0), LxName(NAME_NS_XMLNS));
+    EXPECT_EQ(parser->getAttributeNamespace(1), LxName(NAME_NS_XMLNS));
+    EXPECT_EQ(parser->getAttributeName(1), name(u"p"));
+    EXPECT_EQ(parser->getNamespace(name(u"p")), name(u"urn:v"));
+    EXPECT_EQ(parser->getNamespace(), name(u"urn:u"));
+    EXPECT_EQ(parser->getAttributeValue(name(u"urn:u"), name(u"y")), UnicodeString(u"2"));
+    EXPECT_TRUE(parser->getAttributeValue(LxName(), name(u"y")).isBogus());
+    EXPECT_EQ(parser->getAttributeValue(name(u"urn:v"), name(u"x")), UnicodeString(u"1"));
+    EXPECT_EQ(parser->getNamespaceCount(1), 2);
+    EXPECT_EQ(parser->getDepth(), 1);
+    EXPECT_THROW(parser->isWhitespace(), LxError);
+    ASSERT_EQ(parser->next(), LxXmlParser::START_TAG);
+    EXPECT_EQ(parser->getPrefix(), name(u"p"));
+    EXPECT_EQ(parser->getNamespace(), name(u"urn:v"));
+    EXPECT_EQ(parser->getDepth(), 2);
+    parser->next();
+    ASSERT_EQ(parser->next(), LxXmlParser::TEXT);
+    EXPECT_EQ(parser->getAttributeCount(), -1);
+    LxError error;
+    EXPECT_EQ(errorCode([&] { parser->getAttributeName(0); }, &error), 0x804);
+    EXPECT_EQ(error.getSource(), UnicodeString(u"VexoCommon::LxMSXmlParser"));
+    EXPECT_NE(parser->getPositionDescription().indexOf(u"TEXT, 'file://"), -1);
+}
+
+TEST_F(MSXmlParserTest, ParseErrorsCarryTheReasonAndPosition) {
+    LxError error;
+    LxPtr<LxMSXmlParser> parser(new LxMSXmlParser);
+    LxUri bad(UnicodeString::fromUTF8(write("bad.xml", "<a>\n<b>\n</a>")));
+    EXPECT_EQ(errorCode([&] { parser->setInput(bad, UnicodeString(), UnicodeString()); }, &error), 0x1883);
+    UnicodeString message = error.getRawMessage();
+    EXPECT_TRUE(message.startsWith(UnicodeString(u"MSXML parse error.\nReason :"))) << utf8(message);
+    EXPECT_TRUE(message.endsWith(UnicodeString(u"\nEND_DOCUMENT."))) << utf8(message);
+    EXPECT_EQ(parser->getLineNumber(), 3);
+    EXPECT_GT(parser->getColumnNumber(), 0);
+    EXPECT_EQ(parser->getEventType(), LxXmlParser::END_DOCUMENT);
+
+    LxUri missing(UnicodeString::fromUTF8(m_dir + "/none.xml"));
+    EXPECT_EQ(errorCode([&] { parser->setInput(missing, UnicodeString(), UnicodeString()); }), 0x1883);
+
+    int before = tempFilesNamedXml();
+    std::istringstream in("<a><b></a>");
+    EXPECT_EQ(errorCode([&] { parser->setInput(in, UnicodeString(), UnicodeString()); }, &error), 0x1883);
+    EXPECT_EQ(tempFilesNamedXml(), before);
+}
+
+TEST_F(MSXmlParserTest, ClosesRewindsAndTakesStreamsAndHostDocuments) {
+    LxPtr<LxMSXmlParser> parser = open("<a><b/></a>");
+    parser->next();
+    parser->closeStream();
+    LxUri other(UnicodeString::fromUTF8(write("other.xml", "<c>t</c>")));
+    parser->setInput(other, UnicodeString(), UnicodeString());
+    EXPECT_EQ(events(parser, false), "<c \"t\" >c ");
+    parser->rewind();
+    EXPECT_EQ(events(parser, false), "<c \"t\" >c ");
+
+    std::istringstream in("<s a='1'>x</s>");
+    parser->setInput(in, UnicodeString(), UnicodeString());
+    EXPECT_EQ(parser->next(), LxXmlParser::START_TAG);
+    EXPECT_EQ(parser->getPositionDescription(), UnicodeString(u"START_TAG."));
+
+    LxPtr<LxMSXmlDocument> document =
+        LxMSXmlDocument::createInstance(*LxMSXmlParser::VERSION_TABLE[3].documentClass);
+    ASSERT_TRUE(document);
+    EXPECT_FALSE(document->loadXML(u"<a><b></a>"));
+    EXPECT_EQ(document->getParseErrorLine(), 1);
+    ASSERT_TRUE(document->loadXML(u"<?xml version='1.0' encoding='ISO-8859-1'?><h>\u00e9</h>"));
+    parser->setInput(document.get());
+    EXPECT_EQ(events(parser, false), "<h \"\u00e9\" >h ");
+}
+
+TEST_F(MSXmlParserTest, IgnoringTheExternalDtdReadsNothingExternal) {
+    write("ent.txt", "EXTERNAL");
+    write("ext.dtd", "<!ENTITY fromDtd 'DTD'>");
+    const std::string doc =
+        "<!DOCTYPE a SYSTEM 'ext.dtd' [<!ENTITY e SYSTEM 'ent.txt'><!ENTITY i 'in'>]><a>&i;|&e;</a>";
+    LxPtr<LxMSXmlParser> parser = open(doc);
+    EXPECT_EQ(events(parser, false), "<a \"in|EXTERNAL\" >a ");
+    parser->setFeature(LxXmlParser::IGNORE_EXTERNAL_DTD, true);
+    LxUri uri(UnicodeString::fromUTF8(m_dir + "/doc.xml"));
+    parser->setInput(uri, UnicodeString(), UnicodeString());
+    EXPECT_EQ(events(parser, false), "<a \"in|\" >a ");
+
+    // A DTD that cannot be read fails the load unless that error is to be ignored.
+    LxUri broken(UnicodeString::fromUTF8(write("broken.xml", "<!DOCTYPE a SYSTEM 'bad.dtd'><a/>")));
+    write("bad.dtd", "<!ENTITY");
+    parser->setFeature(LxXmlParser::IGNORE_EXTERNAL_DTD, false);
+    EXPECT_EQ(errorCode([&] { parser->setInput(broken, UnicodeString(), UnicodeString()); }), 0x1883);
+    parser->setFeature(LxXmlParser::IGNORE_EXTERNAL_DTD_ERROR, true);
+    parser->setInput(broken, UnicodeString(), UnicodeString());
+    EXPECT_EQ(events(parser, false), "<a >a ");
+}
+
+TEST_F(MSXmlParserTest, LoadsADocumentThroughTheModel) {
+    LxPtr<LxDocument> doc(new LxDocument);
+    doc->setParser(LxPtr<LxXmlParser>(new LxMSXmlParser));
+    doc->loadXml(UnicodeString(u"<r xmlns:f='urn:f'><f:a n='1'>x</f:a><b/></r>"), nullptr);
+    LxElement* root = doc->getDocumentElement();
+    ASSERT_NE(root, nullptr);
+    LxNode* a = root->getFirstChild();
+    EXPECT_EQ(a->getNamespaceUri(), name(u"urn:f"));
+    EXPECT_EQ(static_cast<LxElement*>(a)->getAttribute(name(u"n")).toString(), UnicodeString(u"1"));
+    EXPECT_EQ(root->getInnerText(), UnicodeString(u"x"));
+    EXPECT_EQ(root->getChildNodeCount(), 2);
+}
