@@ -67,6 +67,8 @@ void LxNamedValueMap::removeNamedItem(LxName name, const LxValue& value) {
 }
 
 LxNamedValueMapIterator::LxNamedValueMapIterator(const LxNamedValueMap* map)
-    : m_begin(map->m_items.data()), m_end(map->m_items.data() + map->m_items.size()), m_position(m_begin) {}
+    : m_begin(map ? map->m_items.data() : nullptr),
+      m_end(map ? map->m_items.data() + map->m_items.size() : nullptr),
+      m_position(m_begin) {}
 
 }  // namespace VexoCommon

@@ -28,6 +28,9 @@ TEST(NamedValueMap, ItemsComeInNameIdOrder) {
     EXPECT_FALSE(it.hasNext());
     EXPECT_TRUE(it.hasPrevious());
 
+    LxNamedValueMapIterator none(LxValue(3).getNamedValueMap());
+    EXPECT_FALSE(none.hasNext() || none.hasPrevious());
+
     // Run-time names come after every built-in one.
     LxName runtime(UnicodeString(u"zz-a-name-of-this-test"));
     map->setNamedItem(runtime, LxValue(1));

@@ -59,7 +59,7 @@ private:
 /// change while it is walked.
 class PAVO_EXPORT LxNamedValueMapIterator {
 public:
-    /// Positioned at the first item.
+    /// Positioned at the first item; a null map (that of a value that is no compound) has none.
     explicit LxNamedValueMapIterator(const LxNamedValueMap* map);
 
     bool hasNext() const { return m_position != m_end; }
