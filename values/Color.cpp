@@ -1,4 +1,5 @@
 // LxColor: construction, conversions between RGB, CMYK and gray, keywords and the text form.
+#include <PavoCommon/foundation/LxUtil.h>
 #include <PavoCommon/values/LxColor.h>
 
 #include <unicode/locid.h>
@@ -9,7 +10,6 @@
 #include <cstring>
 
 #include "values/ColorKeywords.h"
-#include "values/NumberText.h"
 
 namespace VexoCommon {
 namespace {
@@ -76,16 +76,16 @@ void appendHexRGB(UnicodeString& text, unsigned int rgb) {
 void appendComponents(UnicodeString& text, std::initializer_list<float> values) {
     for (float value : values) {
         text.append(u',');
-        appendG(text, value);
+        text.append(LxUtil::toString(double{value}));
     }
 }
 
 void appendChannels(UnicodeString& text, unsigned int rgb) {
-    appendDecimal(text, LxColor::getR(rgb));
+    text.append(LxUtil::toString(static_cast<int>(LxColor::getR(rgb))));
     text.append(u',');
-    appendDecimal(text, LxColor::getG(rgb));
+    text.append(LxUtil::toString(static_cast<int>(LxColor::getG(rgb))));
     text.append(u',');
-    appendDecimal(text, LxColor::getB(rgb));
+    text.append(LxUtil::toString(static_cast<int>(LxColor::getB(rgb))));
     text.append(u',');
 }
 

@@ -2,7 +2,6 @@
 #include <PavoCommon/values/LxNamedValueMap.h>
 #include <PavoCommon/values/LxValue.h>
 
-#include "values/NumberText.h"
 #include "values/Units.h"
 
 namespace VexoCommon {
@@ -25,9 +24,11 @@ UnicodeString LxValue::toString() const {
         case VALUE_INTEGER:
             if (getUnitType() == UNIT_COLOR) return getColorValue().toString(false);
             if (getUnitType() == UNIT_CHARACTER) return UnicodeString(static_cast<UChar32>(intPayload()));
-            appendDecimal(text, intPayload());
+            text = LxUtil::toString(intPayload());
             return text.append(getUnitString(getUnitType()));
-        case VALUE_REAL: appendG(text, floatPayload()); return text.append(getUnitString(getUnitType()));
+        case VALUE_REAL:
+            text = LxUtil::toString(double{floatPayload()});
+            return text.append(getUnitString(getUnitType()));
         case VALUE_RCOBJECT:
             if (!m_payload) return text;
             return text.append(u"##").append(objectPayload()->getTypeName());
