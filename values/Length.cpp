@@ -1,4 +1,5 @@
 // LxLength: conversions between points and the absolute length units, pixels and tolerances.
+#include <PavoCommon/foundation/LxUtil.h>
 #include <PavoCommon/values/LxLength.h>
 
 #include <limits>
@@ -12,14 +13,6 @@ constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
 /// The largest valid length, 100,000 mm.
 constexpr double LIMIT_POINTS = double{PT_PER_MM} * 100000;
-
-/// x truncated toward zero and saturated to int; NaN gives 0.
-int saturatedInt(double x) {
-    if (x != x) return 0;
-    if (x >= 2147483647.0) return std::numeric_limits<int>::max();
-    if (x <= -2147483648.0) return std::numeric_limits<int>::min();
-    return static_cast<int>(x);
-}
 
 }  // namespace
 
@@ -36,8 +29,8 @@ float LxLength::getRealValue(LxValueUnitType unit) const {
 }
 
 int LxLength::getPixelCount(float dpi) const {
-    double v = double{dpi} * m_points / PT_PER_INCH;
-    return saturatedInt(v >= 0 ? v + 0.5 : v - 0.5);
+    // Halves away from zero, saturated at the ends of int.
+    return LxUtil::roundToInteger(double{dpi} * m_points / PT_PER_INCH);
 }
 
 bool LxLength::isAlmostEqual(LxLength other, float eps) const {
