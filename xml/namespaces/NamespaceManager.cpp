@@ -67,7 +67,7 @@ bool NamespaceManager::popScope() {
     const int depth = getDepth();
     Scope& scope = m_scopes.back();
     if (scope.map)
-        for (const NamespaceMap::Entry& e : scope.map->entries()) unfile(e.first, e.second, false, depth);
+        for (const NamespaceMap::Entry& e : scope.map->entries()) unfile(e.first, e.second, depth);
     unfileRecord(depth);
     m_scopes.pop_back();
     return true;
@@ -75,11 +75,19 @@ bool NamespaceManager::popScope() {
 
 void NamespaceManager::setElementName(LxName namespaceUri, LxName prefix, LxName localName) {
     unfileRecord(getDepth());
+    // A record that agrees with the binding in force cannot change what a namespace lookup
+    // answers, so it is filed under its prefix only when it disagrees; prefix lookups always
+    // see it.
+    const bool agrees = lookupNamespace(prefix) == namespaceUri;
     Scope& scope = m_scopes.back();
     scope.namespaceUri = namespaceUri;
     scope.prefix = prefix;
     scope.localName = localName;
-    file(prefix, namespaceUri, true);
+    scope.recordByPrefix = !agrees && !namespaceUri.isEmpty();
+    scope.recordByUri = !prefix.isEmpty() && !namespaceUri.isEmpty();
+    const int depth = getDepth();
+    if (scope.recordByPrefix) m_byPrefix.at(prefix).push_back({depth, namespaceUri, true});
+    if (scope.recordByUri) m_byUri.at(namespaceUri).push_back({depth, prefix, true});
 }
 
 void NamespaceManager::declareNamespace(LxName prefix, LxName namespaceUri) {
@@ -88,49 +96,48 @@ void NamespaceManager::declareNamespace(LxName prefix, LxName namespaceUri) {
     if (!scope.map)
         scope.map = new NamespaceMap();
     else if (scope.map->hasPrefix(prefix))
-        unfile(prefix, scope.map->getUri(prefix), false, getDepth());
+        unfile(prefix, scope.map->getUri(prefix), getDepth());
     scope.map->add(prefix, namespaceUri);
-    file(prefix, namespaceUri, false);
+    file(prefix, namespaceUri);
 }
 
-// Records are filed only where a lookup would answer from them: under the prefix when the
-// element has a namespace, under the URI when it also has a prefix.
-void NamespaceManager::file(LxName prefix, LxName namespaceUri, bool record) {
+void NamespaceManager::file(LxName prefix, LxName namespaceUri) {
     const int depth = getDepth();
-    if (!record || !namespaceUri.isEmpty()) m_byPrefix[prefix].push_back({depth, namespaceUri, record});
+    m_byPrefix.at(prefix).push_back({depth, namespaceUri, false});
     if (!prefix.isEmpty() && !namespaceUri.isEmpty())
-        m_byUri[namespaceUri].push_back({depth, prefix, record});
+        m_byUri.at(namespaceUri).push_back({depth, prefix, false});
 }
 
-void NamespaceManager::unfile(LxName prefix, LxName namespaceUri, bool record, int depth) {
-    auto remove = [&](Index& index, LxName key, LxName other) {
-        auto found = index.find(key);
-        if (found == index.end()) return;
-        std::vector<Binding>& list = found->second;
-        for (auto it = list.end(); it != list.begin();) {
-            --it;
-            if (it->depth != depth) break;
-            if (it->record == record && it->other == other) {
-                list.erase(it);
-                break;
-            }
+void NamespaceManager::removeBinding(Index& index, LxName key, LxName other, bool record, int depth) {
+    std::vector<Binding>* list = index.find(key);
+    if (!list) return;
+    for (auto it = list->end(); it != list->begin();) {
+        --it;
+        if (it->depth != depth) break;
+        if (it->record == record && it->other == other) {
+            list->erase(it);
+            break;
         }
-        if (list.empty()) index.erase(found);
-    };
-    remove(m_byPrefix, prefix, namespaceUri);
-    remove(m_byUri, namespaceUri, prefix);
+    }
+    index.dropIfEmpty(key);
+}
+
+void NamespaceManager::unfile(LxName prefix, LxName namespaceUri, int depth) {
+    removeBinding(m_byPrefix, prefix, namespaceUri, false, depth);
+    removeBinding(m_byUri, namespaceUri, prefix, false, depth);
 }
 
 void NamespaceManager::unfileRecord(int depth) {
-    const Scope& scope = m_scopes[depth];
-    if (scope.namespaceUri.isEmpty()) return;
-    unfile(scope.prefix, scope.namespaceUri, true, depth);
+    Scope& scope = m_scopes[depth];
+    if (scope.recordByPrefix) removeBinding(m_byPrefix, scope.prefix, scope.namespaceUri, true, depth);
+    if (scope.recordByUri) removeBinding(m_byUri, scope.namespaceUri, scope.prefix, true, depth);
+    scope.recordByPrefix = scope.recordByUri = false;
 }
 
 LxName NamespaceManager::lookupNamespace(LxName prefix) const {
-    auto found = m_byPrefix.find(prefix);
-    if (found == m_byPrefix.end()) return LxName();
-    const std::vector<Binding>& list = found->second;
+    const std::vector<Binding>* found = m_byPrefix.find(prefix);
+    if (!found || found->empty()) return LxName();
+    const std::vector<Binding>& list = *found;
     // Within one scope the element record answers before the declarations.
     for (size_t end = list.size(); end > 0;) {
         const int depth = list[end - 1].depth;
@@ -148,9 +155,9 @@ LxName NamespaceManager::lookupNamespace(LxName prefix) const {
 }
 
 LxName NamespaceManager::lookupPrefix(LxName namespaceUri) const {
-    auto found = m_byUri.find(namespaceUri);
-    if (found == m_byUri.end()) return LxName();
-    const std::vector<Binding>& list = found->second;
+    const std::vector<Binding>* found = m_byUri.find(namespaceUri);
+    if (!found || found->empty()) return LxName();
+    const std::vector<Binding>& list = *found;
     const int depth = list.back().depth;
     LxName best;
     for (size_t i = list.size(); i > 0 && list[i - 1].depth == depth; --i) {
@@ -162,9 +169,9 @@ LxName NamespaceManager::lookupPrefix(LxName namespaceUri) const {
 }
 
 LxName NamespaceManager::getDefaultNamespace() const {
-    auto found = m_byPrefix.find(LxName());
-    if (found == m_byPrefix.end()) return LxName();
-    const std::vector<Binding>& list = found->second;
+    const std::vector<Binding>* found = m_byPrefix.find(NAME_EMPTY);
+    if (!found) return LxName();
+    const std::vector<Binding>& list = *found;
     for (size_t i = list.size(); i > 0; --i)
         if (!list[i - 1].record) return list[i - 1].other;
     return LxName();

@@ -104,6 +104,8 @@ private:
         LxName prefix;
         LxName localName;
         LxName namespaceUri;
+        bool recordByPrefix = false;  // the element's names are filed as bindings
+        bool recordByUri = false;
     };
     // One binding as filed under its prefix and under its URI.
     struct Binding {
@@ -111,11 +113,40 @@ private:
         LxName other;  // the URI under a prefix, the prefix under a URI
         bool record;   // made by setElementName rather than declared
     };
-    using Index = std::unordered_map<int, std::vector<Binding>>;
+    // The bindings by key, innermost last: small ids (the built-in names and the first run-time
+    // ones, where nearly every prefix lies) in a table, the others hashed.
+    class Index {
+    public:
+        std::vector<Binding>* find(int key) {
+            if (key >= 0 && key < DIRECT_KEYS)
+                return size_t(key) < m_direct.size() ? &m_direct[size_t(key)] : nullptr;
+            auto found = m_hashed.find(key);
+            return found == m_hashed.end() ? nullptr : &found->second;
+        }
+        const std::vector<Binding>* find(int key) const { return const_cast<Index*>(this)->find(key); }
+        std::vector<Binding>& at(int key) {
+            if (key >= 0 && key < DIRECT_KEYS) {
+                if (size_t(key) >= m_direct.size()) m_direct.resize(size_t(key) + 1);
+                return m_direct[size_t(key)];
+            }
+            return m_hashed[key];
+        }
+        void dropIfEmpty(int key) {
+            if (key >= 0 && key < DIRECT_KEYS) return;
+            auto found = m_hashed.find(key);
+            if (found != m_hashed.end() && found->second.empty()) m_hashed.erase(found);
+        }
 
-    void file(LxName prefix, LxName namespaceUri, bool record);
-    void unfile(LxName prefix, LxName namespaceUri, bool record, int depth);
+    private:
+        static constexpr int DIRECT_KEYS = 4096;
+        std::vector<std::vector<Binding>> m_direct;
+        std::unordered_map<int, std::vector<Binding>> m_hashed;
+    };
+
+    void file(LxName prefix, LxName namespaceUri);
+    void unfile(LxName prefix, LxName namespaceUri, int depth);
     void unfileRecord(int depth);
+    static void removeBinding(Index& index, LxName key, LxName other, bool record, int depth);
 
     std::vector<Scope> m_scopes;
     Index m_byPrefix;

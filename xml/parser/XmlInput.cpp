@@ -2,6 +2,7 @@
 
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace VexoCommon {
@@ -235,6 +236,37 @@ bool XmlInput::refill() {
     const int limit = m_settled ? UNIT_BLOCK - 2 : 1;
     bool atEnd = false;
     while (end < limit) {
+        if (m_settled && (m_encoding == ENCODING_UTF8 || m_encoding == ENCODING_NONE)) {
+            // ASCII, the bulk of most documents, is copied without a look at each sequence.
+            const unsigned char* b = reinterpret_cast<const unsigned char*>(m_bytes.data());
+            UChar* out = m_decoded.get();
+            size_t p = m_bytePos;
+            const size_t stop = std::min(m_byteEnd, p + size_t(limit - end));
+            while (p < stop) {
+                const unsigned b0 = b[p];
+                if (b0 < 0x80) {
+                    out[end++] = UChar(b0);
+                    ++p;
+                    continue;
+                }
+                // Well-formed two- and three-byte sequences outside the surrogates; anything
+                // else goes to the careful decoder.
+                if (b0 >= 0xC2 && b0 <= 0xDF && p + 1 < m_byteEnd && (b[p + 1] & 0xC0) == 0x80) {
+                    out[end++] = UChar((b0 & 0x1F) << 6 | (b[p + 1] & 0x3F));
+                    p += 2;
+                    continue;
+                }
+                if (b0 >= 0xE1 && b0 <= 0xEC && p + 2 < m_byteEnd && (b[p + 1] & 0xC0) == 0x80 &&
+                    (b[p + 2] & 0xC0) == 0x80) {
+                    out[end++] = UChar((b0 & 0x0F) << 12 | (b[p + 1] & 0x3F) << 6 | (b[p + 2] & 0x3F));
+                    p += 3;
+                    continue;
+                }
+                break;
+            }
+            m_bytePos = p;
+            if (end >= limit) break;
+        }
         if (decodeOne(atEnd)) continue;
         if (atEnd) break;
         // More bytes are needed; once some units are ready they are served first, so that an

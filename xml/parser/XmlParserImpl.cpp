@@ -171,17 +171,16 @@ XmlParserImpl::TokenKind XmlParserImpl::peekTokenKind() {
     if (c == '&') {
         kind = REFERENCE_TOKEN;
     } else if (c == '<') {
-        const UChar32 c2 = read();
+        const UChar32 c2 = peek();
         if (c2 == '!')
             kind = MARKUP_TOKEN;
         else if (c2 == '/')
             kind = END_TAG_TOKEN;
         else if (c2 == '?')
             kind = PI_TOKEN;
-        else {
-            if (c2 != END) unread(c2);
+        else
             kind = START_TAG_TOKEN;
-        }
+        if (kind != START_TAG_TOKEN) skip();
     } else if (c == END) {
         kind = END_OF_INPUT;
     } else {
@@ -303,12 +302,10 @@ void XmlParserImpl::parseStartTag() {
     m_tokenKind = NO_TOKEN;
     m_eventType = START_TAG;
     if (getDepth() == 0 && m_rootSeen) reportError(XML_MULTIPLE_ROOTS);
-    UChar32 c = read();
-    if (isXmlWhitespace(c)) {
+    UChar32 c;
+    if (isXmlWhitespace(peek())) {
         reportError(XML_UNEXPECTED_WHITESPACE, u"<");
         skipWhitespace();
-    } else if (c != END) {
-        unread(c);
     }
     LxName prefix, local;
     if (!readQName(prefix, local)) reportError(XML_INVALID_START_TAG_NAME);
@@ -316,12 +313,8 @@ void XmlParserImpl::parseStartTag() {
     m_attributeCount = 0;
     if (skipWhitespace()) {
         for (;;) {
-            c = read();
-            if (c == '>' || c == '/' || c == END) {
-                if (c != END) unread(c);
-                break;
-            }
-            unread(c);
+            c = peek();
+            if (c == '>' || c == '/' || c == END) break;
             if (m_attributeCount == int(m_attributes.size())) m_attributes.emplace_back();
             AttributeRecord& record = m_attributes[m_attributeCount];
             record.prefix = record.localName = record.namespaceUri = LxName();
@@ -331,7 +324,7 @@ void XmlParserImpl::parseStartTag() {
             skipWhitespace();
             if (read() != '=') reportError(XML_MISSING_EQUALS);
             skipWhitespace();
-            record.value = readLiteral(LITERAL_ATTRIBUTE);
+            readLiteralInto(record.value, LITERAL_ATTRIBUTE);
             if (record.prefix == NAME_xmlns) {
                 m_namespaces->declareNamespace(record.localName, intern(record.value));
                 record.namespaceUri = NAME_NS_XMLNS;
@@ -411,12 +404,9 @@ void XmlParserImpl::parseStartTag() {
 void XmlParserImpl::parseEndTag() {
     m_tokenKind = NO_TOKEN;
     m_eventType = END_TAG;
-    UChar32 c = read();
-    if (isXmlWhitespace(c)) {
+    if (isXmlWhitespace(peek())) {
         reportError(XML_UNEXPECTED_WHITESPACE, u"</");
         skipWhitespace();
-    } else if (c != END) {
-        unread(c);
     }
     LxName prefix, local;
     if (!readQName(prefix, local)) reportError(XML_INVALID_END_TAG_NAME);
@@ -425,7 +415,7 @@ void XmlParserImpl::parseEndTag() {
                     LxXmlUtil::makeQNameStr(m_namespaces->getElementPrefix().toString(),
                                             m_namespaces->getElementLocalName().toString()));
     skipWhitespace();
-    c = read();
+    const UChar32 c = read();
     if (c != '>') reportError(XML_UNEXPECTED_CHARACTER, charText(c));
 }
 
@@ -726,17 +716,43 @@ LxName XmlParserImpl::parseReference(bool resolve, UnicodeString& out, UnicodeSt
 
 LxName XmlParserImpl::intern(const UChar* text, int length) {
     if (length == 0) return LxName();
-    const UnicodeString key(false, text, length);
+    const std::u16string_view key(reinterpret_cast<const char16_t*>(text), size_t(length));
+    RecentName& recent = m_recentNames[(unsigned(length) * 31 + text[0] * 7 + text[length - 1]) & 255];
+    if (!recent.text.empty() && recent.text == key) return recent.name;
     auto found = m_nameCache.find(key);
-    if (found != m_nameCache.end()) return found->second;
-    UnicodeString copy(text, length);
-    const LxName name(copy);
-    if (m_nameCache.size() >= NAME_CACHE_LIMIT) m_nameCache.clear();
-    m_nameCache.emplace(std::move(copy), name);
+    if (found != m_nameCache.end()) {
+        recent = {found->first, found->second};
+        return found->second;
+    }
+    const LxName name(UnicodeString(text, length));
+    if (m_nameCache.size() >= NAME_CACHE_LIMIT) {
+        m_nameCache.clear();
+        m_nameTexts.clear();
+        for (RecentName& r : m_recentNames) r = RecentName();
+    }
+    m_nameTexts.emplace_back(key);
+    m_nameCache.emplace(m_nameTexts.back(), name);
+    recent = {m_nameTexts.back(), name};
     return name;
 }
 
 LxName XmlParserImpl::readName() {
+    // The common case: an ASCII name wholly in the units at hand, interned where it lies.
+    if (m_pushback.empty() && m_input) {
+        XmlInput* in = m_input.get();
+        const UChar* units = in->units();
+        const int start = in->pos;
+        int p = start;
+        if (p < in->end && units[p] < 0x80 && (XML_CHAR_CLASS[units[p]] & CC_NAME_START)) {
+            ++p;
+            while (p < in->end && units[p] < 0x80 && (XML_CHAR_CLASS[units[p]] & CC_NAME)) ++p;
+            if (p < in->end && units[p] < 0x80) {
+                in->pos = p;
+                if (!in->isText()) m_column += p - start;
+                return intern(units + start, p - start);
+            }
+        }
+    }
     m_scratch.remove();
     UChar32 c = read();
     if (c == END || !isNameStartChar(c)) {
@@ -785,6 +801,18 @@ bool XmlParserImpl::readQName(LxName& prefix, LxName& local) {
 bool XmlParserImpl::skipWhitespace() {
     bool skipped = false;
     for (;;) {
+        // Blanks and tabs in the units at hand are passed over in place.
+        if (m_pushback.empty() && m_input) {
+            XmlInput* in = m_input.get();
+            const UChar* units = in->units();
+            int p = in->pos;
+            while (p < in->end && (units[p] == 0x20 || units[p] == 0x09)) ++p;
+            if (p > in->pos) {
+                if (!in->isText()) m_column += p - in->pos;
+                in->pos = p;
+                skipped = true;
+            }
+        }
         const UChar32 c = read();
         if (!isXmlWhitespace(c)) {
             if (c != END) unread(c);
@@ -794,7 +822,7 @@ bool XmlParserImpl::skipWhitespace() {
     }
 }
 
-UnicodeString XmlParserImpl::readLiteral(LiteralMode mode, UnicodeString* raw) {
+void XmlParserImpl::readLiteralInto(UnicodeString& value, LiteralMode mode, UnicodeString* raw) {
     UChar32 q = read();
     UChar32 terminator = q;
     if (q != '"' && q != '\'') {
@@ -804,7 +832,7 @@ UnicodeString XmlParserImpl::readLiteral(LiteralMode mode, UnicodeString* raw) {
     } else if (raw) {
         raw->append(q);
     }
-    UnicodeString value;
+    const int valueStart = value.length();
     // Only a terminator of the literal's own input ends it: a quote in an entity's text does not.
     const size_t ownLevel = m_inputStack.size();
     bool endFirst = false;
@@ -869,12 +897,9 @@ UnicodeString XmlParserImpl::readLiteral(LiteralMode mode, UnicodeString* raw) {
             value.append(c);
     }
     if (mode == LITERAL_RECOVERY && terminator != ' ') {
-        UnicodeString quoted;
-        quoted.append(q).append(value);
-        if (!endFirst) quoted.append(q);
-        return quoted;
+        value.insert(valueStart, q);
+        if (!endFirst) value.append(q);
     }
-    return value;
 }
 
 // Accessors

@@ -11,8 +11,11 @@
 #include "xml/namespaces/NamespaceManager.h"
 #include "xml/parser/XmlInput.h"
 
+#include <deque>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -125,6 +128,19 @@ private:
     }
     UChar32 readSlow();
     void unread(UChar32 c) { m_pushback.push_back(c); }
+    /// The next character without taking it: in place when it is plain ASCII, else read and put
+    /// back.
+    UChar32 peek() {
+        if (m_pushback.empty() && m_input && m_input->pos < m_input->end) {
+            const UChar u = m_input->units()[m_input->pos];
+            if (u >= 0x20 && u < 0x7F) return u;
+        }
+        const UChar32 c = read();
+        if (c != END) unread(c);
+        return c;
+    }
+    /// Takes the character that peek() returned.
+    void skip() { read(); }
     void unreadString(const UnicodeString& text);
     /// Appends to out the run of characters ahead that need no attention under the class mask;
     /// reading stops before the first one that does.
@@ -171,7 +187,13 @@ private:
     bool skipWhitespace();
     enum LiteralMode { LITERAL_PLAIN = 0, LITERAL_ATTRIBUTE = 1, LITERAL_ENTITY = 2, LITERAL_RECOVERY = 4 };
     /// Reads a quoted literal; raw, when given, receives the characters as written.
-    UnicodeString readLiteral(LiteralMode mode, UnicodeString* raw = nullptr);
+    UnicodeString readLiteral(LiteralMode mode, UnicodeString* raw = nullptr) {
+        UnicodeString value;
+        readLiteralInto(value, mode, raw);
+        return value;
+    }
+    /// The same, appending the value to value.
+    void readLiteralInto(UnicodeString& value, LiteralMode mode, UnicodeString* raw = nullptr);
     LxName intern(const UChar* text, int length);
     LxName intern(const UnicodeString& text) { return intern(text.getBuffer(), text.length()); }
     void expandInContent(LxName name);
@@ -247,10 +269,22 @@ private:
     UnicodeString m_contentType;
     UnicodeString m_charset;
 
+    // The names seen before, by their text; the texts live in m_nameTexts, which never moves them.
     struct NameKeyHash {
-        size_t operator()(const UnicodeString& s) const { return size_t(s.hashCode()); }
+        size_t operator()(std::u16string_view s) const {
+            size_t h = 14695981039346656037ull;
+            for (char16_t c : s) h = (h ^ c) * 1099511628211ull;
+            return h;
+        }
     };
-    std::unordered_map<UnicodeString, LxName, NameKeyHash> m_nameCache;
+    std::unordered_map<std::u16string_view, LxName, NameKeyHash> m_nameCache;
+    // In front of it, the name last seen at each of a few slots chosen by length and ends.
+    struct RecentName {
+        std::u16string_view text;  // into m_nameTexts
+        LxName name;
+    };
+    RecentName m_recentNames[256];
+    std::deque<std::u16string> m_nameTexts;
     UnicodeString m_scratch;
 };
 

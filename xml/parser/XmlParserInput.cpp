@@ -138,14 +138,28 @@ void XmlParserImpl::scanRun(UnicodeString& out, unsigned char mask) {
         const int start = in->pos;
         int p = start;
         const int end = in->end;
+        // Line feeds go into the run where the class allows them; only CR needs the reader.
+        const bool takesLineFeeds = (mask & CC_ATTRIBUTE) == 0;
+        int lastLineFeed = -1, lineCount = 0;
         while (p < end) {
             const UChar u = units[p];
-            if (u < 0x80 ? !(XML_CHAR_CLASS[u] & mask) : !isPlainNonAscii(u)) break;
+            if (u < 0x80 ? !(XML_CHAR_CLASS[u] & mask) : !isPlainNonAscii(u)) {
+                if (u != 0x0A || !takesLineFeeds) break;
+                lastLineFeed = p;
+                ++lineCount;
+            }
             ++p;
         }
         if (p > start) {
             out.append(units + start, p - start);
-            if (!in->isText()) m_column += p - start;
+            if (!in->isText()) {
+                if (lineCount) {
+                    m_line += lineCount;
+                    m_column = p - lastLineFeed - 1;
+                } else {
+                    m_column += p - start;
+                }
+            }
             in->pos = p;
         }
         // A run that reaches the end of the units goes on after the next refill.
