@@ -203,3 +203,13 @@ TEST(Loader, SettingTheParserClearsTheDocumentUri) {
     EXPECT_EQ(doc->getDocumentUri(), UnicodeString(u"file:///srv/doc/base.xml"));
     EXPECT_TRUE(doc->isBaseUriSpecified());
 }
+
+TEST(Loader, LoadWithoutAParserMakesOne) {
+    LxPtr<LxDocument> doc(new LxDocument);
+    try {
+        doc->load();  // a new parser has no input: it may say so, but nothing breaks
+    } catch (const LxError&) {
+    }
+    EXPECT_NE(doc->getParser(), nullptr);
+    EXPECT_EQ(doc->getDocumentElement(), nullptr);
+}

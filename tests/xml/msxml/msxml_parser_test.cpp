@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "support/TestSupport.h"
 
@@ -74,6 +79,48 @@ unsigned short errorCode(const std::function<void()>& call, LxError* caught = nu
     }
     return 0;
 }
+
+// Serves one HTTP response with body on a free loopback port, on a thread of its own.
+class OneShotServer {
+public:
+    explicit OneShotServer(std::string body) : m_body(std::move(body)) {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        listen(m_socket, 1);
+        m_thread = std::thread([this] {
+            int client = accept(m_socket, nullptr, nullptr);
+            if (client < 0) return;
+            char request[4096];
+            ssize_t got = recv(client, request, sizeof request, 0);
+            (void)got;
+            std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nContent-Length: " +
+                                   std::to_string(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body;
+            ssize_t sent = send(client, response.data(), response.size(), 0);
+            (void)sent;
+            close(client);
+        });
+    }
+    ~OneShotServer() {
+        shutdown(m_socket, SHUT_RDWR);
+        close(m_socket);
+        m_thread.join();
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    }
+
+private:
+    std::string m_body;
+    int m_socket;
+    int m_port = 0;
+    std::thread m_thread;
+};
 
 int tempFilesNamedXml() {
     int count = 0;
@@ -235,4 +282,12 @@ TEST_F(MSXmlParserTest, LoadsADocumentThroughTheModel) {
     EXPECT_EQ(static_cast<LxElement*>(a)->getAttribute(name(u"n")).toString(), UnicodeString(u"1"));
     EXPECT_EQ(root->getInnerText(), UnicodeString(u"x"));
     EXPECT_EQ(root->getChildNodeCount(), 2);
+}
+
+TEST_F(MSXmlParserTest, OpensTheUriAsTheLibraryDoes) {
+    OneShotServer server("<served>over http</served>");
+    LxPtr<LxMSXmlParser> parser(new LxMSXmlParser);
+    LxUri uri(UnicodeString::fromUTF8(server.url("/doc.xml")));
+    parser->setInput(uri, UnicodeString(), UnicodeString());
+    EXPECT_EQ(events(parser, false), "<served \"over http\" >served ");
 }
