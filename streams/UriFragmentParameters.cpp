@@ -1,4 +1,4 @@
-// LxParser::parseUriFragmentParameters, which percent-decodes through the URI class.
+// LxParser::parseUriFragmentParameters, defined with the URI layer because it percent-decodes through LxUri.
 #include <PavoCommon/streams/LxUri.h>
 #include <PavoCommon/values/LxParser.h>
 #include <PavoCommon/values/LxTokenizer.h>
