@@ -1,15 +1,18 @@
 #include <PavoCommon/foundation/LxLock.h>
 
+#include "foundation/NeverDestroyed.h"
+
 #include <atomic>
 
 namespace VexoCommon {
 
 namespace {
 
-// The library-wide lock, built on first use so that a guard taken from any static constructor finds it.
+// The library-wide lock, built on first use and never destroyed, so that a guard taken from any
+// static constructor or destructor finds it.
 LxLock& globalLock() {
-    static LxLock lock;
-    return lock;
+    static NeverDestroyed<LxLock> lock;
+    return lock.get();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "foundation/names/BuiltinNames.h"
 
+#include "foundation/NeverDestroyed.h"
+
 #include <PavoCommon/foundation/MathMLName.h>
 #include <PavoCommon/foundation/SVGName.h>
 
@@ -31,21 +33,21 @@ static_assert(std::size(SVG_TEXTS) + 1 == SVG_NAME_COUNT && SVG_NAME_COUNT == 13
 
 }  // namespace
 
-// Built on first use, so that hosts and other initialisers may intern names from their own static
-// constructors whatever the link order.
+// Built on first use and never destroyed, so that hosts and other initialisers may intern names from
+// their own static constructors and destructors whatever the link order.
 Vocabulary& builtinNames() {
-    static Vocabulary vocabulary(BUILTIN_TEXTS, std::size(BUILTIN_TEXTS));
-    return vocabulary;
+    static NeverDestroyed<Vocabulary> vocabulary(BUILTIN_TEXTS, std::size(BUILTIN_TEXTS));
+    return vocabulary.get();
 }
 
 Vocabulary& mathmlNames() {
-    static Vocabulary vocabulary(MATHML_TEXTS, std::size(MATHML_TEXTS));
-    return vocabulary;
+    static NeverDestroyed<Vocabulary> vocabulary(MATHML_TEXTS, std::size(MATHML_TEXTS));
+    return vocabulary.get();
 }
 
 Vocabulary& svgNames() {
-    static Vocabulary vocabulary(SVG_TEXTS, std::size(SVG_TEXTS));
-    return vocabulary;
+    static NeverDestroyed<Vocabulary> vocabulary(SVG_TEXTS, std::size(SVG_TEXTS));
+    return vocabulary.get();
 }
 
 }  // namespace VexoCommon

@@ -1,6 +1,7 @@
 #include <PavoCommon/foundation/LxName.h>
 #include <PavoCommon/foundation/LxString.h>
 
+#include "foundation/NeverDestroyed.h"
 #include "foundation/names/BuiltinNames.h"
 
 #include <string>
@@ -35,8 +36,8 @@ std::u16string_view view(const UnicodeString& text) {
 }  // namespace
 
 LxLock& LxNameTable::sharedNameTableLock() {
-    static LxLock lock;
-    return lock;
+    static NeverDestroyed<LxLock> lock;  // names are interned from hosts' static destructors too
+    return lock.get();
 }
 
 LxNameTable::LxNameTable() : m_names(new RuntimeNames) {}
