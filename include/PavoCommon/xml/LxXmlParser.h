@@ -86,9 +86,23 @@ enum LxXmlErrorCode : unsigned short {
 ///
 /// The library's own parser does not validate and applies no attribute defaults from a DTD. It
 /// opens external entities and DTD subsets through LxUri::getStream, so a host that reads untrusted
-/// documents confines them with its resolver (LxUri::setUriReferenceResolver): a resolver that
-/// answers every URI it does not allow with an empty stream keeps the parser from reading it. A
-/// remote entity that cannot be fetched is skipped; a local one that cannot be opened is an error.
+/// documents confines them with its resolver, which is asked first: an empty stream for every URI
+/// that it does not allow makes that entity or subset empty.
+///
+///     class TrustedFolderOnly : public LxUriReferenceResolver {
+///     public:
+///         std::istream* resolve(const UnicodeString& uri) override {
+///             if (uri.startsWith(u"file:///srv/trusted/")) return nullptr;  // opened as usual
+///             return new std::istringstream(std::string());                 // read as empty
+///         }
+///     };
+///     static TrustedFolderOnly resolver;
+///     LxUri::setUriReferenceResolver(&resolver);
+///
+/// A remote entity that cannot be fetched is skipped; a local one that cannot be opened is an
+/// error. Expansion is bounded: an entity that refers to itself while it is being expanded, and
+/// expansion beyond 100 times the input once it has passed 8 Mi characters, end the document with
+/// XML_RECURSIVE_ENTITY or XML_EXPANSION_LIMIT, also when a callback is registered.
 class PAVO_EXPORT LxXmlParser : public LxRCObject {
     LX_DECLARE_TYPE(LxRCObject, 0x07416767, u"LxXmlParser")
 

@@ -250,3 +250,24 @@ TEST(XmlParserEntities, MathMLEntitiesComeFromTheBuiltInTable) {
                        "'http://www.w3.org/Math/DTD/mathml2/mathml2.dtd'><math>&InvisibleTimes;</math>"),
               "START_TAG {}:math\nTEXT [\xE2\x81\xA2]\nEND_TAG {}:math\nEND_DOCUMENT\n");
 }
+
+TEST(XmlParserEntities, AResolverConfinesWhatDocumentsMayOpen) {
+    Folder folder;
+    folder.write("secret.txt", "top secret");
+    folder.write("x.dtd", "<!ENTITY fromDtd 'dtd text'>");
+    const std::string doc = folder.write(
+        "d.xml", "<!DOCTYPE d SYSTEM 'x.dtd' [<!ENTITY leak SYSTEM 'secret.txt'>]><d>[&leak;]</d>");
+    struct DenyAll : LxUriReferenceResolver {
+        std::istream* resolve(const UnicodeString& uri) override {
+            if (uri.endsWith(u"d.xml")) return nullptr;
+            return new std::istringstream(std::string());
+        }
+    } deny;
+    LxUriReferenceResolver* previous = LxUri::setUriReferenceResolver(&deny);
+    std::vector<unsigned short> codes;
+    const std::string confined = eventsOfFile(doc, &codes);
+    LxUri::setUriReferenceResolver(previous);
+    EXPECT_EQ(confined, "START_TAG {}:d\nTEXT [[]]\nEND_TAG {}:d\nEND_DOCUMENT\n");
+    EXPECT_TRUE(codes.empty());
+    EXPECT_EQ(eventsOfFile(doc), "START_TAG {}:d\nTEXT [[top secret]]\nEND_TAG {}:d\nEND_DOCUMENT\n");
+}

@@ -227,3 +227,56 @@ TEST(XmlParserInput, AnEventWhoseBytesHaveArrivedDoesNotWaitForMore) {
     EXPECT_EQ(p->next(), LxXmlParser::START_TAG);
     EXPECT_EQ(p->getName().toString(), u"b");
 }
+
+TEST(XmlParserInput, OtherEncodingsGoThroughTheConversionStream) {
+    // Shift_JIS, as iconv writes it; the bytes read ahead of the declaration reach the converter
+    // also from a source that cannot seek, whatever its pieces.
+    const std::string sjis =
+        "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<a "
+        "t=\"\x93\xfa\x96\x7b\">\x93\xfa\x96\x7b\x8c\xea</a>\n";
+    const std::string expected =
+        "START_TAG {}:a {}:t=\xE6\x97\xA5\xE6\x9C\xAC\nTEXT [\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E]\nEND_TAG "
+        "{}:a\n"
+        "END_DOCUMENT\n";
+    EXPECT_EQ(parse(sjis).events, expected);
+    EXPECT_EQ(parse(sjis).encoding, "Shift_JIS");
+    for (size_t piece : {1, 5, 4096}) {
+        pavotest::PieceStream in(sjis, piece);
+        auto p = LxXmlUtil::createXmlParser();
+        p->setInput(in, UnicodeString(), UnicodeString());
+        EXPECT_EQ(pavotest::events(*p, false), expected) << "pieces of " << piece;
+    }
+}
+
+TEST(XmlParserInput, UnsupportedEncodingsAreReportedOrPassedOver) {
+    const std::string xml = "<?xml version='1.0' encoding='x-no-such-encoding'?><a>t</a>";
+    // Without a decoder the input ends at once, inside the declaration.
+    const Outcome reported = parse(xml);
+    ASSERT_FALSE(reported.codes.empty());
+    EXPECT_EQ(reported.codes.front(), XML_UNSUPPORTED_ENCODING);
+    EXPECT_EQ(reported.events, "END_DOCUMENT\n");
+    std::istringstream in(xml);
+    auto p = LxXmlUtil::createXmlParser();
+    p->setFeature(LxXmlParser::IGNORE_UNSUPPORTED_ENCODING, true);
+    p->setInput(in, UnicodeString(), UnicodeString());
+    EXPECT_EQ(pavotest::events(*p, false), "START_TAG {}:a\nTEXT [t]\nEND_TAG {}:a\nEND_DOCUMENT\n");
+    std::istringstream strict("<?xml version='1.0' encoding='Shift_JIS'?><a/>");
+    ErrorLog log;
+    auto q = LxXmlUtil::createXmlParser();
+    q->setFeature(LxXmlParser::STRICT_ENCODING, true);
+    q->setCallbackError(&ErrorLog::record, &log);
+    q->setInput(strict, UnicodeString(), UnicodeString());
+    EXPECT_EQ(pavotest::events(*q, false), "START_TAG {}:a\nEND_TAG {}:a\nEND_DOCUMENT\n");
+    EXPECT_EQ(log.codes, std::vector<unsigned short>{XML_UNSUPPORTED_ENCODING});
+}
+
+TEST(XmlParserInput, CharacterChecksCanBeSwitchedOff) {
+    std::istringstream in("<a>\x01&#0;</a>");
+    auto p = LxXmlUtil::createXmlParser();
+    p->setFeature(LxXmlParser::NO_CHARACTER_CHECK, true);
+    p->setInput(in, UnicodeString(), UnicodeString());
+    std::string expected = "START_TAG {}:a\nTEXT [\x01";
+    expected.push_back('\0');
+    expected += "]\nEND_TAG {}:a\nEND_DOCUMENT\n";
+    EXPECT_EQ(pavotest::events(*p, false), expected);
+}
