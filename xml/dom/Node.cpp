@@ -158,6 +158,11 @@ void LxNode::checkNewChild(LxNode* newChild, int source) const {
         throwLibError(LIB_NOT_A_CHILD, where, u"newChild");
 }
 
+bool LxNode::isChild(const LxNode* node) const {
+    // An attribute's parent link names its element, but it is no child of it.
+    return node->m_parent == this && node->getNodeType() != ATTRIBUTE_NODE;
+}
+
 void LxNode::unlinkChild(LxNode* child) {
     LxNode* previous = child->m_previous;
     LxNode* next = child->m_next;
@@ -205,7 +210,7 @@ LxNode* LxNode::appendChild(LxNode* newChild) {
 LxNode* LxNode::insertBefore(LxNode* newChild, LxNode* refChild) {
     if (!newChild) throwLibError(LIB_NULL_ARGUMENT, SOURCE_INSERT_BEFORE, u"newChild");
     if (!refChild) return appendChild(newChild);
-    if (refChild->m_parent != this) throwLibError(LIB_NOT_A_CHILD, SOURCE_INSERT_BEFORE, u"refChild");
+    if (!isChild(refChild)) throwLibError(LIB_NOT_A_CHILD, SOURCE_INSERT_BEFORE, u"refChild");
     if (newChild == refChild) return newChild;
     checkNewChild(newChild, SOURCE_INSERT_BEFORE);
     LxPtr<LxNode> hold(newChild);
@@ -226,7 +231,7 @@ LxNode* LxNode::insertBefore(LxNode* newChild, LxNode* refChild) {
 LxPtr<LxNode> LxNode::replaceChild(LxNode* newChild, LxNode* oldChild) {
     if (!newChild) throwLibError(LIB_NULL_ARGUMENT, SOURCE_REPLACE_CHILD, u"newChild");
     if (!oldChild) throwLibError(LIB_NULL_ARGUMENT, SOURCE_REPLACE_CHILD, u"oldChild");
-    if (oldChild->m_parent != this) throwLibError(LIB_NOT_A_CHILD, SOURCE_REPLACE_CHILD, u"oldChild");
+    if (!isChild(oldChild)) throwLibError(LIB_NOT_A_CHILD, SOURCE_REPLACE_CHILD, u"oldChild");
     if (newChild == oldChild) return LxPtr<LxNode>(oldChild);
     checkNewChild(newChild, SOURCE_REPLACE_CHILD);
     LxPtr<LxNode> hold(newChild);
@@ -252,7 +257,7 @@ LxPtr<LxNode> LxNode::replaceChild(LxNode* newChild, LxNode* oldChild) {
 
 LxPtr<LxNode> LxNode::removeChild(LxNode* oldChild) {
     if (!oldChild) throwLibError(LIB_NULL_ARGUMENT, SOURCE_REMOVE_CHILD, u"oldChild");
-    if (oldChild->m_parent != this) throwLibError(LIB_NOT_A_CHILD, SOURCE_REMOVE_CHILD, u"oldChild");
+    if (!isChild(oldChild)) throwLibError(LIB_NOT_A_CHILD, SOURCE_REMOVE_CHILD, u"oldChild");
     unlinkChild(oldChild);
     return adoptNode(oldChild);
 }

@@ -83,7 +83,7 @@ public:
     /// reference the parent had. Errors as insertBefore, with 0x803 and 0x809 for oldChild.
     virtual LxPtr<LxNode> replaceChild(LxNode* newChild, LxNode* oldChild);
     /// Detaches oldChild and returns it with the reference the parent had; 0x803 for null, 0x809
-    /// when it is not a child of this node.
+    /// when it is not a child of this node (an element's attributes are not its children).
     virtual LxPtr<LxNode> removeChild(LxNode* oldChild);
     /// Appends newChild (moved from where it stood); errors as insertBefore.
     virtual LxNode* appendChild(LxNode* newChild);
@@ -212,6 +212,8 @@ private:
 
     /// Refuses what cannot become a child of this node, before anything changes.
     void checkNewChild(LxNode* newChild, int source) const;
+    /// node is in this node's child list.
+    bool isChild(const LxNode* node) const;
     /// Unlinks a child of this node without touching its reference count.
     void unlinkChild(LxNode* child);
     /// Drops this node's link and reference to each child; children whose last reference goes

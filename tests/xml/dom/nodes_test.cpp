@@ -119,6 +119,7 @@ TEST(Nodes, RefusesBadChildrenBeforeChangingAnything) {
     LxPtr<LxElement> foreign = element(otherDoc, u"f");
     LxPtr<LxAttr> attr = doc->createAttribute(name(u"a"));
     LxPtr<LxElement> loose = element(doc, u"x");
+    root->setAttribute(name(u"r"), LxValue(1));
 
     struct Case {
         const char* what;
@@ -140,6 +141,11 @@ TEST(Nodes, RefusesBadChildrenBeforeChangingAnything) {
         {"replace stranger", [&] { root->replaceChild(loose, leaf); }, 0x809},
         {"remove null", [&] { root->removeChild(nullptr); }, 0x803},
         {"remove stranger", [&] { root->removeChild(leaf); }, 0x809},
+        {"remove an attribute", [&] { root->removeChild(root->getAttributeNode(name(u"r"))); }, 0x809},
+        {"insert before an attribute", [&] { root->insertBefore(loose, root->getAttributeNode(name(u"r"))); },
+         0x809},
+        {"replace an attribute", [&] { root->replaceChild(loose, root->getAttributeNode(name(u"r"))); },
+         0x809},
         {"set value of element", [&] { root->setNodeValue(LxValue(1)); }, 0x80b},
     };
     for (const Case& c : cases) {
@@ -148,6 +154,7 @@ TEST(Nodes, RefusesBadChildrenBeforeChangingAnything) {
         EXPECT_EQ(childNames(root), "m") << c.what;
         EXPECT_EQ(childNames(mid), "l") << c.what;
         EXPECT_EQ(root->getParentNode(), doc.get()) << c.what;
+        EXPECT_EQ(root->getAttributes()->getLength(), 1) << c.what;
     }
     try {
         doc->setNodeValue(LxValue(1));
