@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,8 +30,12 @@ public:
     void start() {
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
-        // The socket listens once bound: connections wait until the thread accepts them.
+        // The socket listens once bound: connections wait until the thread accepts them. Stopping
+        // works only once the thread runs the server, so start() returns only then.
         thread = std::thread([this] { server.listen_after_bind(); });
+        for (int waited = 0; !server.is_running() && waited < 10000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(server.is_running());
     }
     std::string url(const std::string& scheme, const std::string& path) const {
         return scheme + "://127.0.0.1:" + std::to_string(port) + path;

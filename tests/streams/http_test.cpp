@@ -1,6 +1,11 @@
 // Opening http: and https: URIs against real servers on the loopback interface.
 #include <PavoCommon/streams/LxUri.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <mutex>
 
 #include "TestServers.h"
@@ -155,6 +160,28 @@ TEST_F(Http, RemembersWhereRequestsEnded) {
     EXPECT_EQ(probe.toString(), u(web.url("http", "/hop/0")));
     LxUri local(u"file:///tmp/x.xml");
     EXPECT_FALSE(local.checkRedirection());
+}
+
+TEST(HttpConnect, ReportsAConnectionThatNobodyAnswers) {
+    // A port held by a socket that is bound but does not listen: connecting is refused.
+    int holder = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    int port = ntohs(address.sin_port);
+    LxUri::ContentInfo info;
+    info.connectTimeout = 2000;
+    info.connectRetries = 2;
+    info.connectBackoff = 10;
+    UnicodeString message;
+    LxUri uri(u("http://127.0.0.1:" + std::to_string(port) + "/x"));
+    EXPECT_EQ(uri.getStream(&info, &message, false), nullptr);
+    EXPECT_EQ(message, u"Cannot open URL: 0007");  // the client's code for a refused connection
+    close(holder);
 }
 
 TEST(Https, RefusesAnUntrustedCertificate) {
