@@ -4,6 +4,7 @@
 #include "foundation/NeverDestroyed.h"
 #include "foundation/names/BuiltinNames.h"
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>

@@ -76,7 +76,7 @@ UnicodeString lowerCaseAlphabet(const char16_t* letters, bool turkish) {
     return lower;
 }
 
-std::unique_ptr<AlphabetTables> buildAlphabetTables() {
+std::unique_ptr<AlphabetTables> buildAlphabetMaps() {
     auto tables = std::make_unique<AlphabetTables>();
     for (const auto& entry : LANGUAGE_ALPHABETS) {
         const LxLang key(entry.language);
@@ -99,7 +99,7 @@ const AlphabetTables& alphabetTables() {
     LxMutex lock;
     AlphabetTables* tables = s_alphabetTables.load(std::memory_order_relaxed);
     if (!tables) {
-        tables = buildAlphabetTables().release();
+        tables = buildAlphabetMaps().release();
         s_alphabetTables.store(tables, std::memory_order_release);
     }
     return *tables;

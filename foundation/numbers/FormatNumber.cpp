@@ -134,19 +134,19 @@ private:
     template <std::size_t N>
     bool alphabetic(UnicodeString& out, const char16_t (&letters)[N]) const {
         if (m_number < 1) return false;
-        appendAlphabetic(out, m_number, letters, letterCount(letters));
+        toAlphabetic(out, m_number, letters, letterCount(letters));
         return true;
     }
 
     bool alphabeticOver(UnicodeString& out, const UnicodeString& letters) const {
         if (m_number < 1) return false;
-        appendAlphabetic(out, m_number, letters.getBuffer(), letters.length());
+        toAlphabetic(out, m_number, letters.getBuffer(), letters.length());
         return true;
     }
 
     bool roman(UnicodeString& out, const RomanLetters& letters, int high, UChar precomposed) const {
         if (!inRange(1, high)) return false;
-        appendRoman(out, m_number, letters, precomposed);
+        toRoman(out, m_number, letters, precomposed);
         return true;
     }
 
@@ -158,7 +158,7 @@ private:
                 if (const UnicodeString* letters = findLanguageAlphabet(script, upper, m_lang))
                     return alphabeticOver(out, *letters);
         }
-        appendAlphabeticRange(out, m_number, m_first);
+        toAlphabeticRange(out, m_number, m_first);
         return true;
     }
 
@@ -188,7 +188,7 @@ private:
             case 0xFF21:
             case 0xFF41:
                 if (m_number < 1) return false;
-                appendAlphabeticRange(out, m_number, m_first);
+                toAlphabeticRange(out, m_number, m_first);
                 return true;
             case 0x0391: return scriptAlphabet(out, ALPHABET_GREEK, true, "el");
             case 0x03B1: return scriptAlphabet(out, ALPHABET_GREEK, false, "el");
@@ -197,7 +197,7 @@ private:
             case 0x0531:
             case 0x0561:
                 if (!inRange(1, 99999999)) return false;
-                appendArmenian(out, m_number, m_first == 0x0531);
+                toArmenian(out, m_number, m_first == 0x0531);
                 return true;
             case 0x05D0: return hebrew(out);
             case 0x0623:
@@ -208,19 +208,19 @@ private:
                 return alphabetic(out, ARABIC_LETTERS);
             case 0x0710:
                 if (m_number < 1) return false;
-                appendSyriac(out, m_number, 0);
+                toSyriac(out, m_number, 0);
                 return true;
             case 0x0BE7:
                 if (!inRange(1, 9999)) return false;
-                appendTamil(out, m_number);
+                toTamil(out, m_number);
                 return true;
             case 0x10D0:
                 if (!inRange(1, 19999)) return false;
-                appendGeorgian(out, m_number);
+                toGeorgian(out, m_number);
                 return true;
             case 0x1369:
                 if (m_number < 1) return false;
-                appendEthiopic(out, m_number, true);
+                toEthiopic(out, m_number, true);
                 return true;
             case 0x3042: return alphabetic(out, HIRAGANA_GOJUON);
             case 0x3044: return alphabetic(out, HIRAGANA_IROHA);
@@ -242,12 +242,12 @@ private:
             out.append(HEBREW_ZERO);
         } else if (m_number % 1000000 == 2000) {
             if (m_number >= 1000000) {
-                appendHebrew(out, m_number / 1000000, 2);
+                toHebrew(out, m_number / 1000000, 2);
                 out.append(u' ');
             }
             out.append(HEBREW_TWO_THOUSAND);
         } else {
-            appendHebrew(out, m_number, 0);
+            toHebrew(out, m_number, 0);
         }
         return true;
     }

@@ -4,7 +4,7 @@
 
 namespace VexoCommon {
 
-void appendAlphabetic(UnicodeString& out, int n, const UChar* letters, int count) {
+void toAlphabetic(UnicodeString& out, int n, const UChar* letters, int count) {
     // Least significant letter first, reversed at the end; at most 32 letters for an int.
     std::u16string reversed;
     for (unsigned value = static_cast<unsigned>(n); value > 0; value = (value - 1) / count)
@@ -12,13 +12,13 @@ void appendAlphabetic(UnicodeString& out, int n, const UChar* letters, int count
     out.append(UnicodeString(reversed.data(), static_cast<int32_t>(reversed.size())).reverse());
 }
 
-void appendAlphabeticRange(UnicodeString& out, int n, UChar first) {
+void toAlphabeticRange(UnicodeString& out, int n, UChar first) {
     UChar letters[26];
     for (int i = 0; i < 26; ++i) letters[i] = static_cast<UChar>(first + i);
-    appendAlphabetic(out, n, letters, 26);
+    toAlphabetic(out, n, letters, 26);
 }
 
-void appendRoman(UnicodeString& out, int n, const RomanLetters& letters, UChar precomposed) {
+void toRoman(UnicodeString& out, int n, const RomanLetters& letters, UChar precomposed) {
     static constexpr int PLACES[] = {10000, 1000, 100, 10, 1};
     int rest = n;
     for (int k = 4; k >= 0 && rest > 0; --k) {
@@ -95,14 +95,14 @@ void appendSyriacBelowThousand(UnicodeString& out, int n, UChar mark) {
 
 }  // namespace
 
-void appendHebrew(UnicodeString& out, int n, int extra) {
+void toHebrew(UnicodeString& out, int n, int extra) {
     int thousands = 0;
     while (n % 1000 == 0) {
         n /= 1000;
         ++thousands;
     }
     if (n >= 1000) {
-        appendHebrew(out, n / 1000, thousands + extra + 1);
+        toHebrew(out, n / 1000, thousands + extra + 1);
         out.append(u' ');
     }
     int count = thousands > 0 ? thousands + extra : 0;
@@ -118,7 +118,7 @@ void appendHebrew(UnicodeString& out, int n, int extra) {
     }
 }
 
-void appendArmenian(UnicodeString& out, int n, bool upper) {
+void toArmenian(UnicodeString& out, int n, bool upper) {
     const UChar one = upper ? ARMENIAN_UPPER_ONE : ARMENIAN_LOWER_ONE;
     // Digit d of place p (0 units to 3 thousands) is the letter one + 9p + d - 1.
     auto letter = [one](int place, int digit) { return static_cast<UChar>(one + 9 * place + digit - 1); };
@@ -142,7 +142,7 @@ void appendArmenian(UnicodeString& out, int n, bool upper) {
     }
 }
 
-void appendGeorgian(UnicodeString& out, int n) {
+void toGeorgian(UnicodeString& out, int n) {
     if (n >= 10000) out.append(GEORGIAN_TEN_THOUSAND);
     for (int place = 3, divisor = 1000; place >= 0; --place, divisor /= 10) {
         const int digit = n / divisor % 10;
@@ -150,10 +150,10 @@ void appendGeorgian(UnicodeString& out, int n) {
     }
 }
 
-void appendEthiopic(UnicodeString& out, int n, bool top) {
+void toEthiopic(UnicodeString& out, int n, bool top) {
     bool large = false;
     if (n >= 10000) {
-        appendEthiopic(out, n / 10000, false);
+        toEthiopic(out, n / 10000, false);
         n %= 10000;
         large = true;
     }
@@ -172,7 +172,7 @@ void appendEthiopic(UnicodeString& out, int n, bool top) {
     if (!top) out.append(ETHIOPIC_MYRIAD);
 }
 
-void appendSyriac(UnicodeString& out, int n, UChar mark) {
+void toSyriac(UnicodeString& out, int n, UChar mark) {
     if (mark) {
         appendSyriacBelowThousand(out, n, mark);
         return;
@@ -183,7 +183,7 @@ void appendSyriac(UnicodeString& out, int n, UChar mark) {
     appendSyriacBelowThousand(out, n % 1000, 0);
 }
 
-void appendTamil(UnicodeString& out, int n) {
+void toTamil(UnicodeString& out, int n) {
     for (int place = 3, divisor = 1000; place >= 1; --place, divisor /= 10) {
         const int digit = n / divisor % 10;
         if (digit) out.append(static_cast<UChar>(TAMIL_ONE + digit - 1)).append(TAMIL_SIGNS[place]);

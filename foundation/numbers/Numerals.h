@@ -9,27 +9,27 @@ using icu::UnicodeString;
 
 /// Bijective base-count numbering over letters[0 .. count - 1] (1 is the first letter, count + 1
 /// the first letter twice); n ≥ 1.
-void appendAlphabetic(UnicodeString& out, int n, const UChar* letters, int count);
+void toAlphabetic(UnicodeString& out, int n, const UChar* letters, int count);
 /// The same over the 26 code units from first on.
-void appendAlphabeticRange(UnicodeString& out, int n, UChar first);
+void toAlphabeticRange(UnicodeString& out, int n, UChar first);
 
 /// The letters of one Roman set: for 1, 5, 10, 50, ..., 100000 by index, 0 where the set lacks one.
 using RomanLetters = UChar[11];
 /// Roman numeral of n ≥ 1. With precomposed (not 0), a remaining value of 12 or less is written as
 /// the single numeral precomposed + value - 1 (Ⅰ to Ⅻ).
-void appendRoman(UnicodeString& out, int n, const RomanLetters& letters, UChar precomposed);
+void toRoman(UnicodeString& out, int n, const RomanLetters& letters, UChar precomposed);
 
 /// Hebrew numeral of n ≥ 1; extra counts thousands owed by a caller that divided n.
-void appendHebrew(UnicodeString& out, int n, int extra);
+void toHebrew(UnicodeString& out, int n, int extra);
 /// Armenian numeral, 1 ≤ n ≤ 99,999,999; the myriads carry a combining circumflex.
-void appendArmenian(UnicodeString& out, int n, bool upper);
+void toArmenian(UnicodeString& out, int n, bool upper);
 /// Georgian numeral, 1 ≤ n ≤ 19999.
-void appendGeorgian(UnicodeString& out, int n);
+void toGeorgian(UnicodeString& out, int n);
 /// Ethiopic numeral of n ≥ 1; top is true for the whole number, false for its myriad parts.
-void appendEthiopic(UnicodeString& out, int n, bool top);
+void toEthiopic(UnicodeString& out, int n, bool top);
 /// Syriac numeral of n ≥ 1; with a mark (not 0) n is below 1000 and every letter carries the mark.
-void appendSyriac(UnicodeString& out, int n, UChar mark);
+void toSyriac(UnicodeString& out, int n, UChar mark);
 /// Tamil numeral, 1 ≤ n ≤ 9999.
-void appendTamil(UnicodeString& out, int n);
+void toTamil(UnicodeString& out, int n);
 
 }  // namespace VexoCommon

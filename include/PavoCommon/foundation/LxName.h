@@ -5,7 +5,6 @@
 #include <PavoCommon/foundation/LxObjectBase.h>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 
 namespace VexoCommon {
