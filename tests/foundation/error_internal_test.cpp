@@ -90,6 +90,32 @@ TEST(Error, LibraryAndIoMessages) {
          u"SYSTEM ERROR: End tag 'a' does not match the start tag 'b'.",
          u"VexoCommon::XmlSerializerImpl::endTag"},
         {0x805, SOURCE_SERIALIZER_DOCDECL, u"", u"", u"SYSTEM ERROR: LxErrorCodeVEXOLIB", u""},
+        {0x804, SOURCE_MSXML_PARSER, u"x", u"", u"SYSTEM ERROR: Argument is out of range.",
+         u"VexoCommon::LxMSXmlParser"},
+        {0x807, SOURCE_SET_NAMED_ITEM, u"", u"", u"SYSTEM ERROR: arg is not an LxAttr object.",
+         u"VexoCommon::AttrNodeMap::setNamedItem"},
+        {0x808, SOURCE_SET_NAMED_ITEM_NS, u"newAttr", u"",
+         u"SYSTEM ERROR: newAttr is an LxAttr that is already an attribute of another LxElement object.",
+         u"VexoCommon::AttrNodeMap::setNamedItemNS"},
+        {0x809, SOURCE_REMOVE_CHILD, u"oldChild", u"", u"SYSTEM ERROR: oldChild is not a child of this node.",
+         u"VexoCommon::LxNode::removeChild"},
+        {0x80c, SOURCE_SERIALIZER_START_DOCUMENT, u"", u"",
+         u"SYSTEM ERROR: startDocument() must be called just after setOutput().",
+         u"VexoCommon::XmlSerializerImpl::startDocument"},
+        {0x80d, SOURCE_SERIALIZER_ATTRIBUTE, u"", u"",
+         u"SYSTEM ERROR: attribute() must be called just after startTag().",
+         u"VexoCommon::XmlSerializerImpl::attributeSub"},
+        {0x80e, SOURCE_SERIALIZER_END_TAG, u"", u"", u"SYSTEM ERROR: Unexpected endTag().",
+         u"VexoCommon::XmlSerializerImpl::endTag"},
+        {0x80f, SOURCE_SERIALIZER_END_TAG, u"", u"",
+         u"SYSTEM ERROR: End tag '' does not match the start tag ''.",
+         u"VexoCommon::XmlSerializerImpl::endTag"},
+        {0x810, SOURCE_SERIALIZER_DOCDECL, u"", u"", u"SYSTEM ERROR: Unexpected docdecl().", u""},
+        {0x812, SOURCE_DO_SAVE, u"", u"", u"SYSTEM ERROR: Unsupported node type.",
+         u"VexoCommon::LxDocument::doSave"},
+        {0x80a, SOURCE_LOAD_NEXT_NODE, u"a", u"b", u"SYSTEM ERROR: LxErrorCodeVEXOLIB",
+         u"VexoCommon::LxDocument::loadNextNode"},
+        {0x801, SOURCE_TEMP_FILE, u"", u"", u"SYSTEM ERROR: LxErrorCodeVEXOLIB", u"VexoCommon::LxTempFile"},
     };
     for (const Case& c : cases) {
         LxError error = caught([&] { throwLibError(c.code, c.source, c.a, c.b); });
@@ -104,6 +130,21 @@ TEST(Error, LibraryAndIoMessages) {
     EXPECT_EQ(open.getRawMessage(), u"Cannot open file: f");
     EXPECT_EQ(open.getSource(), u"VexoCommon::XmlSerializerImpl::setOutput");
     EXPECT_EQ(caught([] { throwIOError(0x1008, SOURCE_TEMP_FILE); }).getRawMessage(), u"LxErrorCodeIO");
+    const std::pair<unsigned short, const char16_t*> ioCases[] = {
+        {0x1003, u"Cannot open file: "},
+        {0x1004, u"Unexpected end of input stream."},
+        {0x1005, u"Output stream is not set."},
+        {0x1006, u"Input stream error."},
+        {0x1007, u"Output stream error."},
+        {0x100d, u"Cannot remove temporary file: t"},
+        {0x100e, u"Cannot create temporary file: t"},
+    };
+    for (const auto& [code, message] : ioCases) {
+        const UnicodeString argument = code == 0x1003 ? u"" : u"t";
+        const LxError error = caught([&] { throwIOError(code, SOURCE_PARSER_CHECK_STREAM, argument); });
+        EXPECT_EQ(error.getRawMessage(), message);
+        EXPECT_EQ(error.getErrorCategory(), LX_ERROR_CATEGORY_IO);
+    }
     for (int id : {23, 27, -1})
         EXPECT_TRUE(getErrorSourceName(static_cast<LxErrorSource>(id)).isEmpty()) << id;
 }
