@@ -8,6 +8,7 @@
 
 #include "foundation/ErrorRaise.h"
 #include "xml/parser/XmlCharClass.h"
+#include "xml/parser/XmlEventNames.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -29,20 +30,6 @@ constexpr size_t NAME_CACHE_LIMIT = 65536;
 
 // Above this many attributes the duplicate test uses a hash set instead of comparing pairs.
 constexpr int PAIRWISE_ATTRIBUTE_LIMIT = 8;
-
-const char16_t* const EVENT_NAMES[] = {
-    u"START_DOCUMENT",
-    u"END_DOCUMENT",
-    u"START_TAG",
-    u"END_TAG",
-    u"TEXT",
-    u"CDSECT",
-    u"ENTITY_REF",
-    u"IGNORABLE_WHITESPACE",
-    u"PROCESSING_INSTRUCTION",
-    u"COMMENT",
-    u"DOCDECL",
-};
 
 UnicodeString decimal(long long value) {
     return UnicodeString::fromUTF8(std::to_string(value));
@@ -994,7 +981,7 @@ UnicodeString XmlParserImpl::getAttributeValue(LxName namespaceUri, LxName name)
 UnicodeString XmlParserImpl::getPositionDescription() const {
     if (m_features[NO_POSITION_DESCRIPTION]) return UnicodeString();
     UnicodeString text;
-    if (m_eventType >= 0 && m_eventType <= DOCDECL) text.append(UnicodeString(EVENT_NAMES[m_eventType]));
+    if (const char16_t* name = xmlEventName(m_eventType)) text.append(UnicodeString(name));
     if (!m_systemId.isEmpty())
         text.append(u", '").append(m_systemId).append(u"'");
     else if (!m_baseUri.isEmpty())
