@@ -39,6 +39,9 @@ void memoryStream(std::string_view script, std::string_view data) {
     LxMemStream stream(&source, 1 + (script.empty() ? 7 : static_cast<std::uint8_t>(script[0]) % 64), false);
     LxMemStreamBuf& buffer = *stream.rdbuf();
     char bytes[300];
+    // A copy assigned back doubles the content (it is written at the put position): a few are
+    // enough to reach every path.
+    int copies = 0;
     for (std::size_t i = 1; i < script.size(); ++i) {
         const auto op = static_cast<std::uint8_t>(script[i]);
         const unsigned argument = op >> 3;
@@ -76,7 +79,7 @@ void memoryStream(std::string_view script, std::string_view data) {
             default:
                 if (argument & 1) {
                     buffer.setKeepMemory(argument & 2);
-                } else {
+                } else if (++copies <= 3) {
                     LxMemStream copy(stream);
                     std::string text;
                     copy.rdbuf()->appendToString(text);
