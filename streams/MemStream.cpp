@@ -305,8 +305,19 @@ bool LxMemStreamBuf::searchSeek(const char* pattern, unsigned n) {
     n = patternLength(pattern, n);
     if (n == 0) return false;
     seekoff(0, std::ios_base::cur, std::ios_base::in);
-    for (std::uint64_t at = getPosition(); ensureByte(at); ++at) {
-        if (byteAt(at) != pattern[0]) continue;
+    std::uint64_t at = getPosition();
+    while (ensureByte(at)) {
+        // The next candidate: the first byte of the pattern, found chunk by chunk.
+        std::size_t index = static_cast<std::size_t>(at / m_chunkSize);
+        std::uint32_t offset = static_cast<std::uint32_t>(at % m_chunkSize), fill = chunkFill(index);
+        const char* start = chunkStart(index);
+        const void* hit = std::memchr(start + offset, pattern[0], fill - offset);
+        std::uint64_t chunkBase = std::uint64_t(index) * m_chunkSize;
+        if (hit == nullptr) {
+            at = chunkBase + fill;
+            continue;
+        }
+        at = chunkBase + static_cast<std::uint64_t>(static_cast<const char*>(hit) - start);
         unsigned matched = 1;
         while (matched < n && ensureByte(at + matched) && byteAt(at + matched) == pattern[matched]) ++matched;
         if (matched == n) {
@@ -314,6 +325,7 @@ bool LxMemStreamBuf::searchSeek(const char* pattern, unsigned n) {
             return true;
         }
         if (!ensureByte(at + matched)) return false;  // the content ended inside a candidate
+        ++at;
     }
     return false;
 }

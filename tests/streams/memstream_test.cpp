@@ -111,6 +111,24 @@ TEST(MemStream, SearchesSkipsAndFindsLineEnds) {
     EXPECT_EQ(flat.tellg(), 11);
 }
 
+TEST(MemStream, SearchesAsAPlainStringFinds) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round) {
+        std::string content(random() % 60, '\0'), pattern(random() % 4 + 1, '\0');
+        for (char& c : content) c = "ab"[random() % 2];
+        for (char& c : pattern) c = "ab"[random() % 2];
+        std::istringstream source(content);
+        LxMemStream stream(&source, random() % 7 + 1, false);
+        std::size_t from = random() % (content.size() + 1);
+        ASSERT_TRUE(stream.seekg(static_cast<std::streamoff>(from)));
+        std::size_t expected = content.find(pattern, from);
+        EXPECT_EQ(stream.searchSeek(pattern.c_str()), expected != std::string::npos);
+        EXPECT_EQ(stream.tellg(),
+                  static_cast<std::streamoff>(expected != std::string::npos ? expected : from))
+            << content << " " << pattern << " from " << from;
+    }
+}
+
 TEST(MemStream, TrimsToALength) {
     LxMemStream stream(nullptr, 4, false);
     stream << "0123456789";
