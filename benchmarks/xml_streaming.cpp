@@ -79,9 +79,9 @@ void registerXmlStreaming() {
         for (auto _ : state) {
             RepeatingStreamBuf buffer(tables().bytes, settings().streamBytes);
             std::istream in(&buffer);
+            const size_t start = residentBytes();
             LxPtr<LxXmlParser> parser = LxXmlUtil::createXmlParser();
             parser->setInput(in, UnicodeString(), UnicodeString());
-            const size_t start = residentBytes();
             keep(pullEvents(*parser));
             growth = static_cast<double>(buffer.peakResident()) - static_cast<double>(start);
             streamed = static_cast<double>(buffer.size());
