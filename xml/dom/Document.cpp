@@ -8,7 +8,9 @@ namespace VexoCommon {
 LxDocument::LxDocument() : LxNode(this), m_nameTable(LxNameTable::addRefSharedNameTable()) {}
 
 LxDocument::~LxDocument() {
+    // The tree goes first, while its names are still valid for the destructors of hosts' nodes.
     m_loadingHold = nullptr;
+    removeAllChildNodes();
     m_parser = nullptr;
     m_serializer = nullptr;
     LxNameTable::releaseSharedNameTable();

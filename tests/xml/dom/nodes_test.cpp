@@ -452,32 +452,37 @@ TEST(Nodes, TreeQueries) {
 
 namespace {
 
-// A host element that records, when it dies, whether it still had its children.
+// A host element that records, when it dies, whether it still had its children, and its name,
+// which was added to the name table at run time.
 class WatchedElement : public ElementNS {
 public:
-    WatchedElement(LxDocument* doc, int* sawChildren)
-        : ElementNS(doc, LxName(), LxName(), NAME_block), m_saw(sawChildren) {}
+    WatchedElement(LxDocument* doc, int* sawChildren, std::string* names)
+        : ElementNS(doc, LxName(), LxName(), name(u"watched-element")), m_saw(sawChildren), m_names(names) {}
     ~WatchedElement() override {
         if (hasChildNodesFast()) ++*m_saw;
+        *m_names += utf8(getLocalName().toString()) + ";";
     }
 
 private:
     int* m_saw;
+    std::string* m_names;
 };
 
 }  // namespace
 
 TEST(Nodes, HostDestructorsStillSeeTheirChildren) {
     int sawChildren = 0;
+    std::string names;
     {
         LxPtr<LxDocument> doc(new LxDocument);
-        LxPtr<LxNode> top(new WatchedElement(doc, &sawChildren));
+        LxPtr<LxNode> top(new WatchedElement(doc, &sawChildren, &names));
         LxNode* n = top;
-        for (int i = 0; i < 3; ++i) n = n->appendChild(new WatchedElement(doc, &sawChildren));
+        for (int i = 0; i < 3; ++i) n = n->appendChild(new WatchedElement(doc, &sawChildren, &names));
         n->appendChild(element(doc, u"leaf"));
         doc->appendChild(top);
     }
     EXPECT_EQ(sawChildren, 4);
+    EXPECT_EQ(names, "watched-element;watched-element;watched-element;watched-element;");
 }
 
 TEST(Nodes, MillionDeepAndMillionLongTreesNeedNoRecursion) {
