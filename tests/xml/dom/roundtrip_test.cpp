@@ -86,6 +86,55 @@ TEST_F(RoundTrip, EitherParserWholeOrPulledSavedInEachEncoding) {
     }
 }
 
+namespace {
+
+// A document of 64 MB, made as it is read: "<root>", paragraphs, "</root>".
+class HugeDocument : public std::streambuf {
+public:
+    static constexpr long long SIZE = 64LL << 20;
+    long long delivered = 0;
+
+protected:
+    int_type underflow() override {
+        if (delivered >= SIZE) {
+            if (m_ended) return traits_type::eof();
+            m_ended = true;
+            m_chunk = "</root>";
+            delivered += 7;
+            setg(m_chunk.data(), m_chunk.data(), m_chunk.data() + m_chunk.size());
+            return traits_type::to_int_type(m_chunk[0]);
+        }
+        m_chunk = delivered == 0 ? "<root>" : "";
+        for (int i = 0; i < 64; ++i) m_chunk += "<p class='x'>A paragraph of the huge document.</p>\n";
+        delivered += static_cast<long long>(m_chunk.size());
+        setg(m_chunk.data(), m_chunk.data(), m_chunk.data() + m_chunk.size());
+        return traits_type::to_int_type(m_chunk[0]);
+    }
+
+private:
+    std::string m_chunk;
+    bool m_ended = false;
+};
+
+}  // namespace
+
+TEST_F(RoundTrip, PullModeReadsOnlyTheBeginningOfAHugeDocument) {
+    HugeDocument source;
+    std::istream in(&source);
+    LxPtr<LxDocument> doc(new LxDocument);
+    doc->setPullMode(true);
+    doc->load(in, nullptr);
+    LxElement* root = doc->getDocumentElement();
+    ASSERT_NE(root, nullptr);
+    LxNode* first = root->getFirstChild();
+    ASSERT_NE(first, nullptr);
+    LxNode* tenth = first;
+    for (int i = 0; i < 9 && tenth; ++i) tenth = tenth->getNextSibling();
+    ASSERT_NE(tenth, nullptr);
+    EXPECT_LT(source.delivered, 1 << 20);
+    doc->abort();
+}
+
 TEST_F(RoundTrip, SavingOntoTheFileBeingPulledKeepsItsContent) {
     std::string file = write("same.fo", SAMPLE);
     std::string expected = canonical(file);
