@@ -139,10 +139,11 @@ TEST(Error, LibraryAndIoMessages) {
         {0x100d, u"Cannot remove temporary file: t"},
         {0x100e, u"Cannot create temporary file: t"},
     };
-    for (const auto& [code, message] : ioCases) {
+    for (const auto& ioCase : ioCases) {
+        const unsigned short code = ioCase.first;
         const UnicodeString argument = code == 0x1003 ? u"" : u"t";
         const LxError error = caught([&] { throwIOError(code, SOURCE_PARSER_CHECK_STREAM, argument); });
-        EXPECT_EQ(error.getRawMessage(), message);
+        EXPECT_EQ(error.getRawMessage(), ioCase.second);
         EXPECT_EQ(error.getErrorCategory(), LX_ERROR_CATEGORY_IO);
     }
     for (int id : {23, 27, -1})

@@ -209,6 +209,7 @@ TEST(FormatNumber, HugeFormatsAndNumbersAreSafe) {
 
 TEST(FormatNumber, AlphabetsAreBuiltOnceAcrossThreads) {
     std::vector<std::thread> threads;
+    threads.reserve(8);
     std::vector<UnicodeString> results(8);
     for (int i = 0; i < 8; ++i)
         threads.emplace_back([&results, i] { results[i] = LxUtil::formatNumber(28, u"A", LxLang("sv")); });

@@ -51,6 +51,7 @@ TEST(Locks, InterlockedCountersAcrossThreads) {
     constexpr int THREADS = 8, STEPS = 20000;
     int counter = 0;
     std::vector<std::thread> threads;
+    threads.reserve(THREADS);
     for (int t = 0; t < THREADS; ++t)
         threads.emplace_back([&counter, t] {
             for (int i = 0; i < STEPS; ++i)

@@ -41,7 +41,8 @@ TEST(ObjectIdentity, ReferenceCountsAndIsA) {
         LxPtr<TestNode> b = a;
         EXPECT_EQ(node->getRefCount(), 2);
         b = a;  // the same object: nothing changes
-        a = a;
+        const LxPtr<TestNode>& self = a;
+        a = self;
         EXPECT_EQ(node->getRefCount(), 2);
         LxPtr<TestNode> c = std::move(b);
         EXPECT_EQ(node->getRefCount(), 2);
@@ -133,6 +134,7 @@ TEST(Names, ConcurrentInterningAgrees) {
     constexpr int THREADS = 8, NAMES = 2000;
     std::vector<std::vector<LxNameEnum>> ids(THREADS, std::vector<LxNameEnum>(NAMES));
     std::vector<std::thread> threads;
+    threads.reserve(THREADS);
     for (int t = 0; t < THREADS; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < NAMES; ++i) {
@@ -184,7 +186,8 @@ TEST(Strings, SharedConstantsAndCodePageBytes) {
     LxCStr fromBytes("\xc0\xaf", "UTF-8");
     EXPECT_EQ(fromBytes.getBytes("UTF-8"), "\xc0\xaf");
     LxCStr copy = fromBytes;
-    copy = copy;
+    const LxCStr& self = copy;
+    copy = self;
     EXPECT_EQ(copy.getBytes("UTF-8"), "\xc0\xaf");
     EXPECT_EQ(copy, fromBytes);
 }
