@@ -4,6 +4,7 @@
 #include "xml/msxml/MSXmlClasses.h"
 #include "xml/msxml/MSXmlTree.h"
 #include "xml/namespaces/NamespaceManager.h"
+#include "xml/parser/XmlEventNames.h"
 
 #include <PavoCommon/foundation/LxString.h>
 #include <PavoCommon/streams/LxFileStream.h>
@@ -33,20 +34,6 @@ struct LxMSXmlParser::Walk {
 };
 
 namespace {
-
-constexpr const char16_t* EVENT_NAMES[] = {
-    u"START_DOCUMENT",
-    u"END_DOCUMENT",
-    u"START_TAG",
-    u"END_TAG",
-    u"TEXT",
-    u"CDSECT",
-    u"ENTITY_REF",
-    u"IGNORABLE_WHITESPACE",
-    u"PROCESSING_INSTRUCTION",
-    u"COMMENT",
-    u"DOCDECL",
-};
 
 LxName intern(const std::string& utf8) {
     if (utf8.empty()) return LxName();
@@ -234,7 +221,7 @@ int LxMSXmlParser::getDepth() const {
 
 UnicodeString LxMSXmlParser::getPositionDescription() const {
     UnicodeString description;
-    if (m_event >= START_DOCUMENT && m_event <= DOCDECL) description = EVENT_NAMES[m_event];
+    if (const char16_t* name = xmlEventName(m_event)) description = name;
     if (m_uri.length() != 0 && !m_tempFile.isTempFile())
         description += UnicodeString(u", '") + m_uri + UnicodeString(u"'");
     description += u'.';
