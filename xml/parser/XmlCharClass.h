@@ -44,6 +44,23 @@ struct XmlCharClassTable {
 
 inline constexpr XmlCharClassTable XML_CHAR_CLASS{};
 
+/// Set for LF in the unit table: a run may take it where the run's class allows line feeds.
+constexpr unsigned char CC_LINE_FEED = 0x80;
+
+/// The classes of every UTF-16 unit, so that a run costs one look-up per unit: ASCII as above,
+/// LF marked, and the ordinary characters outside ASCII in every run class but the names.
+struct XmlUnitClassTable {
+    unsigned char bits[65536];
+    constexpr XmlUnitClassTable() : bits() {
+        for (int u = 0; u < 65536; ++u) {
+            if (u < 0x80)
+                bits[u] = u == 0x0A ? CC_LINE_FEED : xmlCharClassOf(u);
+            else if ((u >= 0xA0 && u < 0xD800 && u != 0x2028) || (u >= 0xE000 && u <= 0xFFFD))
+                bits[u] = CC_TEXT | CC_ATTRIBUTE | CC_CDATA | CC_COMMENT | CC_PI;
+        }
+    }
+};
+
 /// Whether a UTF-16 unit outside ASCII is an ordinary character in every run: not a surrogate,
 /// not U+FFFE or U+FFFF, and not one of the C1 controls or the line separator that XML 1.1 reads
 /// as line ends.

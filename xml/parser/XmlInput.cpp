@@ -3,6 +3,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace VexoCommon {
@@ -10,8 +11,8 @@ namespace VexoCommon {
 namespace {
 
 // Bytes taken from a stream at a time, and UTF-16 units decoded at a time.
-constexpr size_t BYTE_BLOCK = 16384;
-constexpr int UNIT_BLOCK = 4096;
+constexpr size_t BYTE_BLOCK = 32768;
+constexpr int UNIT_BLOCK = 16384;
 
 // Takes what the stream already holds, waiting only when it holds nothing.
 std::streamsize readAvailable(std::istream& in, char* into, std::streamsize room) {
@@ -243,6 +244,16 @@ bool XmlInput::refill() {
             size_t p = m_bytePos;
             const size_t stop = std::min(m_byteEnd, p + size_t(limit - end));
             while (p < stop) {
+                // Eight ASCII bytes at a time while they last.
+                while (p + 8 <= stop) {
+                    uint64_t word;
+                    std::memcpy(&word, b + p, 8);
+                    if (word & 0x8080808080808080ull) break;
+                    for (int k = 0; k < 8; ++k) out[end + k] = UChar(b[p + k]);
+                    end += 8;
+                    p += 8;
+                }
+                if (p >= stop) break;
                 const unsigned b0 = b[p];
                 if (b0 < 0x80) {
                     out[end++] = UChar(b0);

@@ -17,6 +17,8 @@ namespace VexoCommon {
 
 namespace {
 
+constexpr XmlUnitClassTable UNIT_CLASS{};
+
 bool isUnicodeFamily(XmlEncodingKind kind) {
     return kind >= ENCODING_UTF16 && kind <= ENCODING_UTF32BE;
 }
@@ -139,12 +141,17 @@ void XmlParserImpl::scanRun(UnicodeString& out, unsigned char mask) {
         int p = start;
         const int end = in->end;
         // Line feeds go into the run where the class allows them; only CR needs the reader.
-        const bool takesLineFeeds = (mask & CC_ATTRIBUTE) == 0;
+        const unsigned char lineFeeds = (mask & CC_ATTRIBUTE) == 0 ? CC_LINE_FEED : 0;
         int lastLineFeed = -1, lineCount = 0;
-        while (p < end) {
-            const UChar u = units[p];
-            if (u < 0x80 ? !(XML_CHAR_CLASS[u] & mask) : !isPlainNonAscii(u)) {
-                if (u != 0x0A || !takesLineFeeds) break;
+        for (;;) {
+            // Four units at a time while all four are plain, then one by one.
+            while (p + 4 <= end && (UNIT_CLASS.bits[units[p]] & UNIT_CLASS.bits[units[p + 1]] &
+                                    UNIT_CLASS.bits[units[p + 2]] & UNIT_CLASS.bits[units[p + 3]] & mask))
+                p += 4;
+            if (p >= end) break;
+            const unsigned char bits = UNIT_CLASS.bits[units[p]];
+            if (!(bits & mask)) {
+                if (!(bits & lineFeeds)) break;
                 lastLineFeed = p;
                 ++lineCount;
             }
