@@ -59,11 +59,12 @@ LxFileStreamBuf* LxFileStreamBuf::openPath(const std::string& path, std::ios_bas
     if (m_file) return nullptr;
     const char* fmode = fopenMode(mode);
     if (fmode == nullptr) return nullptr;
+    // The block first: an allocation that fails once the file is open would leave it open.
+    if (!m_block) m_block = std::make_unique<char[]>(BLOCK_SIZE);
     std::FILE* file = platform::openFile(path, fmode);
     if (file == nullptr) return nullptr;
     // The buffer's own block does the buffering, so the FILE passes blocks straight through.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    if (!m_block) m_block = std::make_unique<char[]>(BLOCK_SIZE);
     m_file = file;
     m_closesFile = true;
     setg(nullptr, nullptr, nullptr);
