@@ -47,10 +47,11 @@ LxName NamespaceMap::getUriAt(int i) const {
 // NamespaceManager
 
 NamespaceManager::NamespaceManager() {
-    LxNameTable::addRefSharedNameTable();
     m_scopes.push_back(Scope());
     declareNamespace(NAME_xml, NAME_NS_XML);
     declareNamespace(NAME_xmlns, NAME_NS_XMLNS);
+    // Last: a constructor that throws runs no destructor, which would release the hold.
+    LxNameTable::addRefSharedNameTable();
 }
 
 NamespaceManager::~NamespaceManager() {
