@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -222,6 +223,30 @@ TEST_F(MSXmlParserTest, ParseErrorsCarryTheReasonAndPosition) {
     std::istringstream in("<a><b></a>");
     EXPECT_EQ(errorCode([&] { parser->setInput(in, UnicodeString(), UnicodeString()); }, &error), 0x1883);
     EXPECT_EQ(tempFilesNamedXml(), before);
+}
+
+TEST_F(MSXmlParserTest, PrintsNothingWhateverGoesWrong) {
+    write("bad.dtd", "<!ENTITY");
+    std::string captured = m_dir + "/stderr.txt";
+    fflush(stderr);
+    int saved = dup(2);
+    int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(dup2(file, 2), 0);
+    for (const char* doc :
+         {"<a><b></a>", "<!DOCTYPE a SYSTEM 'bad.dtd'><a/>", "<!DOCTYPE a SYSTEM 'none.dtd'><a>&x;</a>",
+          "<a xmlns:p='urn:p' q:b='1'/>", "<?xml version='1.0' encoding='bogus'?><a/>"}) {
+        LxPtr<LxMSXmlParser> parser(new LxMSXmlParser);
+        LxUri uri(UnicodeString::fromUTF8(write("doc.xml", doc)));
+        errorCode([&] { parser->setInput(uri, UnicodeString(), UnicodeString()); });
+    }
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(file);
+    std::ifstream in(captured);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "");
 }
 
 TEST_F(MSXmlParserTest, ClosesRewindsAndTakesStreamsAndHostDocuments) {
