@@ -278,6 +278,21 @@ bool XmlInput::refill() {
             m_bytePos = p;
             if (end >= limit) break;
         }
+        if (m_settled && (m_encoding == ENCODING_UTF16LE || m_encoding == ENCODING_UTF16)) {
+            // Units outside the surrogates are taken as they are; pairs go to the careful decoder.
+            const unsigned char* b = reinterpret_cast<const unsigned char*>(m_bytes.data());
+            UChar* out = m_decoded.get();
+            size_t p = m_bytePos;
+            const size_t stop = std::min(m_byteEnd, p + 2 * size_t(limit - end));
+            while (p + 1 < stop) {
+                const UChar u = UChar(b[p] | b[p + 1] << 8);
+                if (U16_IS_SURROGATE(u)) break;
+                out[end++] = u;
+                p += 2;
+            }
+            m_bytePos = p;
+            if (end >= limit) break;
+        }
         if (decodeOne(atEnd)) continue;
         if (atEnd) break;
         // More bytes are needed; once some units are ready they are served first, so that an
