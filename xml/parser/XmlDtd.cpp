@@ -24,17 +24,6 @@ const char16_t XLINK_NAMESPACE[] = u"http://www.w3.org/1999/xlink";
 const char16_t* const MATHML2_DTD_LOCATIONS[] = {u"http://www.w3.org/Math/DTD/mathml2/",
                                                  u"https://www.w3.org/Math/DTD/mathml2/"};
 
-struct Predefined {
-    LxNameEnum name;
-    const char16_t* text;
-};
-
-// lt and amp are character references, so that their replacement text parses back to the
-// character.
-constexpr Predefined PREDEFINED_ENTITIES[] = {
-    {NAME_lt, u"&#60;"}, {NAME_gt, u">"}, {NAME_amp, u"&#38;"}, {NAME_apos, u"'"}, {NAME_quot, u"\""},
-};
-
 // An external subset's entities, with names as texts: run-time name ids live only as long as the
 // shared name table, the cache as long as the library.
 struct CachedEntityTables {
@@ -97,13 +86,14 @@ LxUri absoluteUri(const LxUri& uri) {
 void XmlParserImpl::resetEntities() {
     // Always refilled: a predefined entity redefined by one document does not reach the next.
     m_entities = EntityTables();
-    for (const Predefined& p : PREDEFINED_ENTITIES) m_entities.general.emplace(p.name, UnicodeString(p.text));
-    m_predefinedIntact = (1u << 5) - 1;
+    for (const PredefinedEntity& p : PREDEFINED_ENTITIES)
+        m_entities.general.emplace(p.name, UnicodeString(p.text));
+    m_predefinedIntact = (1u << PREDEFINED_COUNT) - 1;
 }
 
 void XmlParserImpl::defineEntityReplacementText(LxName name, const UnicodeString& text) {
     m_entities.general[name] = text;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < PREDEFINED_COUNT; ++i)
         if (name == PREDEFINED_ENTITIES[i].name) m_predefinedIntact &= ~(1u << i);
 }
 

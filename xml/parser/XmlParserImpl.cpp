@@ -264,11 +264,9 @@ LxXmlParser::EventType XmlParserImpl::next() {
 
 void XmlParserImpl::expandInContent(LxName name) {
     // The predefined entities, while they keep their standard texts, are their characters.
-    static const LxNameEnum PREDEFINED[] = {NAME_lt, NAME_gt, NAME_amp, NAME_apos, NAME_quot};
-    static const char16_t PREDEFINED_CHARS[] = u"<>&'\"";
-    for (int i = 0; i < 5; ++i) {
-        if (name == PREDEFINED[i] && (m_predefinedIntact & (1u << i))) {
-            m_text.append(UChar(PREDEFINED_CHARS[i]));
+    for (int i = 0; i < PREDEFINED_COUNT; ++i) {
+        if (name == PREDEFINED_ENTITIES[i].name && (m_predefinedIntact & (1u << i))) {
+            m_text.append(UChar(PREDEFINED_ENTITIES[i].character));
             return;
         }
     }

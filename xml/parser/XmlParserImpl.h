@@ -52,6 +52,19 @@ public:
     /// Beyond the free amount, expansion may not exceed this multiple of the bytes read.
     static constexpr long long EXPANSION_RATIO = 100;
 
+    /// The predefined entities: lt and amp as character references, as XML recommends, so that
+    /// their replacement text parses back to the character.
+    struct PredefinedEntity {
+        LxNameEnum name;
+        const char16_t* text;
+        char16_t character;
+    };
+    static constexpr int PREDEFINED_COUNT = 5;
+    static constexpr PredefinedEntity PREDEFINED_ENTITIES[PREDEFINED_COUNT] = {
+        {NAME_lt, u"&#60;", u'<'}, {NAME_gt, u">", u'>'},    {NAME_amp, u"&#38;", u'&'},
+        {NAME_apos, u"'", u'\''},  {NAME_quot, u"\"", u'"'},
+    };
+
     XmlParserImpl();
     ~XmlParserImpl() override;
 

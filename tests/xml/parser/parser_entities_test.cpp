@@ -4,7 +4,9 @@
 #include "xml/parser/ParserTestSupport.h"
 
 #include <unistd.h>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 
 using namespace VexoCommon;
@@ -227,6 +229,16 @@ TEST(XmlParserEntities, ExternalEntitiesInAttributesAreReportedNotReplaced) {
 }
 
 TEST(XmlParserEntities, MathMLEntitiesComeFromTheBuiltInTable) {
+    // Threads that ask at once all get the texts, whichever of them fills the table.
+    std::vector<std::thread> threads;
+    std::atomic<int> right{0};
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] {
+            if (LxXmlParser::getMathMLEntity(u"Bopf") == UnicodeString(u"\U0001D539")) ++right;
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(right, 4);
+
     struct Case {
         const char16_t* name;
         const char16_t* text;
