@@ -38,14 +38,14 @@ protected:
     int_type underflow() override {
         m_peak = std::max(m_peak, residentBytes());
         const std::string* next = nullptr;
-        if (m_piece == 0)
+        if (m_served == 0)
             next = &m_head;
-        else if (m_piece <= m_repeats)
+        else if (m_served <= m_repeats)
             next = &m_body;
-        else if (m_piece == m_repeats + 1)
+        else if (m_served == m_repeats + 1)
             next = &m_tail;
         if (!next) return traits_type::eof();
-        ++m_piece;
+        ++m_served;
         char* data = const_cast<char*>(next->data());
         setg(data, data, data + next->size());
         return traits_type::to_int_type(*data);
@@ -54,7 +54,7 @@ protected:
 private:
     std::string m_head, m_body, m_tail;
     uint64_t m_repeats = 1;
-    uint64_t m_piece = 0;
+    uint64_t m_served = 0;
     size_t m_peak = 0;
 };
 
@@ -94,10 +94,10 @@ void registerXmlStreaming() {
     // Each thread gets a copy of its own, so that no two share the bytes they read.
     static std::vector<std::string> documents;
     constexpr int MOST_THREADS = 8;
-    const std::string& piece = tables().bytes;
-    documents.assign(MOST_THREADS, piece);
+    const std::string& document = tables().bytes;
+    documents.assign(MOST_THREADS, document);
     for (int threads : {1, MOST_THREADS}) {
-        const auto bytes = static_cast<int64_t>(piece.size()) * threads;
+        const auto bytes = static_cast<int64_t>(document.size()) * threads;
         add("threads/tables/pavo/" + std::to_string(threads), [threads, bytes](benchmark::State& state) {
             for (auto _ : state) inThreads(threads, documents, pullMemory);
             state.SetBytesProcessed(state.iterations() * bytes);
