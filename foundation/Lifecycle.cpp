@@ -25,20 +25,27 @@ public:
 }
 
 // Installs the library's allocation-failure handler while the library is loaded, and puts the
-// host's own back when it is unloaded.
+// host's own back at clean-up, the host's last call, or when the library is unloaded. The loader
+// may keep a library mapped after the host closes it (it does so for one that defines unique
+// symbols), so clean-up must not wait for the unloading. A handler that the host installed
+// meanwhile is left alone.
 class NewHandlerInstallation {
 public:
     NewHandlerInstallation() : m_previous(std::set_new_handler(newHandlerThrowBadAlloc)) {}
-    ~NewHandlerInstallation() { std::set_new_handler(m_previous); }
+    ~NewHandlerInstallation() { restore(); }
     NewHandlerInstallation(const NewHandlerInstallation&) = delete;
     NewHandlerInstallation& operator=(const NewHandlerInstallation&) = delete;
+
+    void restore() {
+        if (std::get_new_handler() == newHandlerThrowBadAlloc) std::set_new_handler(m_previous);
+    }
 
 private:
     std::new_handler m_previous;
 };
 
 // First among the library's initialisers, so that it is restored last.
-[[maybe_unused]] __attribute__((init_priority(101))) NewHandlerInstallation s_newHandler;
+__attribute__((init_priority(101))) NewHandlerInstallation s_newHandler;
 
 }  // namespace
 
@@ -54,6 +61,7 @@ void cleanup() {
     MathMLName::cleanup();
     SVGName::cleanup();
     u_cleanup();
+    s_newHandler.restore();
 }
 
 }  // namespace VexoCommon
