@@ -212,8 +212,12 @@ void XmlParserImpl::setInput(std::istream& stream, const UnicodeString& encoding
 void XmlParserImpl::closeStream() {
     while (!m_inputStack.empty()) popInput();
     m_input.reset();
-    m_ownedMainStream.reset();
-    m_mainStream = nullptr;
+    // A stream that the parser opened goes; the caller's stays known, so that rewind() can read
+    // it again.
+    if (m_ownedMainStream) {
+        m_ownedMainStream.reset();
+        m_mainStream = nullptr;
+    }
 }
 
 void XmlParserImpl::rewind() {

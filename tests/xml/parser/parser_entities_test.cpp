@@ -6,8 +6,8 @@
 #include <unistd.h>
 #include <atomic>
 #include <filesystem>
-#include <thread>
 #include <fstream>
+#include <thread>
 
 using namespace VexoCommon;
 using pavotest::ErrorLog;

@@ -280,3 +280,15 @@ TEST(XmlParserInput, CharacterChecksCanBeSwitchedOff) {
     expected += "]\nEND_TAG {}:a\nEND_DOCUMENT\n";
     EXPECT_EQ(pavotest::events(*p, false), expected);
 }
+
+TEST(XmlParserInput, RewindReadsAConvertedStreamAgainFromItsFirstByte) {
+    std::istringstream in("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>\x93\xfa\x96\x7b</a>");
+    auto p = LxXmlUtil::createXmlParser();
+    p->setInput(in, UnicodeString(), UnicodeString());
+    const std::string first = pavotest::events(*p, true, true);
+    EXPECT_EQ(first,
+              "START_TAG {}:a @1:45\nTEXT [\xE6\x97\xA5\xE6\x9C\xAC] @1:48\nEND_TAG {}:a @1:51\nEND_DOCUMENT "
+              "@1:51\n");
+    p->rewind();
+    EXPECT_EQ(pavotest::events(*p, true, true), first);
+}
