@@ -189,10 +189,6 @@ void LxColor::setSlot(int i, float value) {
     std::memcpy(m_area + i * sizeof(float), &value, sizeof value);
 }
 
-void LxColor::clearUnion() {
-    std::memset(m_area, 0, sizeof m_area);
-}
-
 void LxColor::setSeparation(const UnicodeString& name, float tint) {
     m_profile = NAME_hash_SEPARATION;
     m_name = name.isEmpty() ? UnicodeString(u"All") : name;
@@ -282,7 +278,7 @@ LxName LxColor::getColorName() const {
 }
 
 bool LxColor::isInvalid() const {
-    if ((m_rgb & 0xFF000000) != 0) return !isTransparent() && !isCurrentColor();
+    if ((m_rgb & 0xFF000000) != 0 && !isTransparent() && !isCurrentColor()) return true;
     if (!isICCColorProfile() || !m_name.startsWith(u"#")) return false;
     static const char16_t* const PSEUDO_PROFILES[] = {u"#CMYK", u"#GRAYSCALE", u"#REGISTRATION",
                                                       u"#SEPARATION", u"#SPOTCOLOR"};

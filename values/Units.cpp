@@ -70,15 +70,4 @@ LxValueUnitType unitFromText(std::u16string_view text) {
     return UNIT_NONE;
 }
 
-LxValueUnitType canonicalUnit(LxValueUnitType unit) {
-    switch (unitInfo(unit).kind) {
-        case UnitKind::ABSOLUTE_LENGTH: return UNIT_PT;
-        case UnitKind::ANGLE: return UNIT_DEG;
-        case UnitKind::TIME: return UNIT_MS;
-        case UnitKind::FREQUENCY: return UNIT_HZ;
-        case UnitKind::RESOLUTION: return UNIT_NUMBER;
-        default: return unit;
-    }
-}
-
 }  // namespace VexoCommon

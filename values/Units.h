@@ -35,7 +35,9 @@ const UnitInfo& unitInfo(LxValueUnitType unit);
 /// The unit whose readable text equals text without regard to ASCII case; UNIT_NONE when none does.
 LxValueUnitType unitFromText(std::u16string_view text);
 
-/// The canonical unit of a kind: pt, deg, ms, Hz; number for a resolution; the unit itself otherwise.
-LxValueUnitType canonicalUnit(LxValueUnitType unit);
+/// True for the ten absolute length units: cm, mm, in, pt, pc, jpt, q, dd, cc, twip.
+inline bool isAbsoluteLengthUnit(LxValueUnitType unit) {
+    return unitInfo(unit).kind == UnitKind::ABSOLUTE_LENGTH;
+}
 
 }  // namespace VexoCommon

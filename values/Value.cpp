@@ -77,8 +77,8 @@ bool LxValue::isEmpty() const {
     }
 }
 
-bool LxValue::isAbsoluteLengthUnit(LxValueUnitType unit) {
-    return unitInfo(unit).kind == UnitKind::ABSOLUTE_LENGTH;
+bool LxValue::isAbsoluteLength() const {
+    return isNumeric() && isAbsoluteLengthUnit(getUnitType());
 }
 bool LxValue::isRelativeLength() const {
     return isNumeric() && unitInfo(getUnitType()).kind == UnitKind::RELATIVE_LENGTH;

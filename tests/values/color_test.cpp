@@ -147,6 +147,10 @@ TEST(Color, ICCProfiles) {
     EXPECT_TRUE(LxColor(LxColor(0u), UnicodeString(u"#RGB"), 0, 0, 0, 0).isInvalid());
     EXPECT_TRUE(LxColor(LxColor(0u), UnicodeString(u"#cmyk"), 0, 0, 0, 0).isInvalid());
     EXPECT_FALSE(LxColor(LxColor(0u), UnicodeString(u"#SPOTCOLOR"), 0, 0, 0, 0).isInvalid());
+    // The profile name decides over the special words transparent and currentColor too.
+    EXPECT_TRUE(LxColor(LxColor::getTransparent(), UnicodeString(u"#RGB"), 0, 0, 0, 0).isInvalid());
+    EXPECT_TRUE(LxColor(LxColor::getCurrentColor(), UnicodeString(u"#RGB"), 0, 0, 0, 0).isInvalid());
+    EXPECT_FALSE(LxColor(LxColor::getTransparent(), UnicodeString(u"sRGB"), 0, 0, 0, 0).isInvalid());
 }
 
 TEST(Color, TextForms) {

@@ -153,13 +153,13 @@ private:
     void setSlot(int i, float value);
     unsigned char flag(int byte) const { return m_area[byte]; }
     void setFlag(int byte, bool value) { m_area[byte] = value ? 1 : 0; }
-    void clearUnion();
     void setSeparation(const UnicodeString& name, float tint);
     void setCMYKSlots(int first, float c, float m, float y, float k);
 
     unsigned int m_rgb = 0;
     LxName m_profile;
     UnicodeString m_name;
+    // Cleared first, so the slots and flag bytes that a profile leaves unused are 0.
     alignas(float) unsigned char m_area[SLOT_COUNT * sizeof(float)] = {};
 };
 

@@ -165,7 +165,7 @@ public:
     bool isNumber() const { return isNumeric() && getUnitType() == UNIT_NUMBER; }
     bool isPercentage() const { return isNumeric() && getUnitType() == UNIT_PERCENT; }
     /// A number in cm, mm, in, pt, pc, jpt, q, dd, cc or twip.
-    bool isAbsoluteLength() const { return isNumeric() && isAbsoluteLengthUnit(getUnitType()); }
+    bool isAbsoluteLength() const;
     /// A number in em, ex or px.
     bool isRelativeLength() const;
     bool isAngle() const;
@@ -184,9 +184,6 @@ public:
     bool isTrue() const { return isName() && (nameId() == NAME_true || nameId() == NAME_yes); }
     /// The name "false" or "no".
     bool isFalse() const { return isName() && (nameId() == NAME_false || nameId() == NAME_no); }
-
-    /// True for the ten absolute length units.
-    static bool isAbsoluteLengthUnit(LxValueUnitType unit);
 
     // Typed access.
     /// A name value's id; the empty name for every other type.
