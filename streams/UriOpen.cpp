@@ -65,7 +65,11 @@ std::istream* LxUri::getStream(ContentInfo* info, UnicodeString* message, bool u
         if (isJarScheme()) {
             UnicodeString rest(m_text, 4);
             int bang = rest.indexOf(u"!/");
-            UnicodeString archivePart = bang < 0 ? rest : UnicodeString(rest, 0, bang);
+            // An archive part that is itself "jar:" without an entry names the same archive: such
+            // prefixes are stepped over here instead of each being opened, so none of them recurses.
+            const int archiveStart = skipJarPrefixes(rest, 0);
+            UnicodeString archivePart =
+                UnicodeString(rest, archiveStart, (bang < 0 ? rest.length() : bang) - archiveStart);
             UnicodeString entryPath = bang < 0 ? UnicodeString() : UnicodeString(rest, bang + 2);
             LxUri archiveUri(archivePart, URISTR_CSS);
             std::istream* archive = archiveUri.getStream(info, message, false);

@@ -132,10 +132,27 @@ UnicodeString pathToUriString(const UnicodeString& s) {
     return r;
 }
 
+int skipJarPrefixes(const UnicodeString& s, int start, int* count) {
+    int prefixes = 0;
+    while (s.length() - start >= 4 && s.caseCompare(start, 4, u"jar:", 0, 4, U_FOLD_CASE_DEFAULT) == 0) {
+        ++prefixes;
+        start += 4;
+        while (start < s.length() && (s[start] == u' ' || u_isWhitespace(s[start]))) ++start;
+    }
+    if (count) *count = prefixes;
+    return start;
+}
+
 UnicodeString resolveUriString(const UnicodeString& baseText, const UnicodeString& reference) {
     UnicodeString r = prepareUriString(reference);
+    // Each leading "jar:" stays as it is and what follows is resolved, stepped over in a loop so that
+    // no number of prefixes recurses or copies the text more than once.
+    int prefixes = 0;
+    const int start = skipJarPrefixes(r, 0, &prefixes);
+    UnicodeString jars;
+    for (int i = 0; i < prefixes; ++i) jars.append(u"jar:");
+    if (start > 0) return jars + resolveUriString(baseText, UnicodeString(r, start));
     if (r.length() == 0) return r;
-    if (hasJarScheme(r)) return UnicodeString(u"jar:") + resolveUriString(baseText, UnicodeString(r, 4));
     if (isDriveLetterAt(r, 0)) {
         r.insert(0, u"file:///");
     } else if (r.startsWith(u"//")) {

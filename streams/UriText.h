@@ -16,6 +16,9 @@ int getSchemeLength(const UnicodeString& s);
 bool hasFileScheme(const UnicodeString& s);
 bool hasDataScheme(const UnicodeString& s);
 bool hasJarScheme(const UnicodeString& s);
+/// The index behind the "jar:" prefixes (any case, each with the blanks behind it) that stand at
+/// start; count, when given, receives their number.
+int skipJarPrefixes(const UnicodeString& s, int start, int* count = nullptr);
 /// Begins with "http:" or "https:" (case-sensitive).
 bool hasHttpScheme(const UnicodeString& s);
 /// Each "%" with two hex digits becomes the one unit of that value.

@@ -86,3 +86,14 @@ TEST(JarUri, DeeplyNestedPrefixesDoNotRecurse) {
     for (int i = 0; i < 2000; ++i) uri += "!/x";
     EXPECT_EQ(open(uri), "<null>");
 }
+
+TEST(JarUri, ManyLeadingJarPrefixesNameTheSameArchive) {
+    TempDir dir;
+    const std::string path = dir.write("a.zip", nestedArchive());
+    EXPECT_EQ(open("jar:jar:file://" + path + "!/dir/b.xml"), "<b/>");
+    std::string prefixes;
+    for (int i = 0; i < 50000; ++i) prefixes += i % 2 ? "JAR:" : "jar:";
+    // Neither making the URI nor opening it may recurse once for each prefix.
+    EXPECT_EQ(open(prefixes + "file://" + path + "!/dir/b.xml"), "<b/>");
+    EXPECT_TRUE(LxUri(UnicodeString::fromUTF8(prefixes + "b.xml")).isJarScheme());
+}
