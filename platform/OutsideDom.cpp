@@ -4,9 +4,11 @@
 #include "platform/OutsideDom.h"
 
 #include <libxml/SAX2.h>
+#include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
+#include <libxml/uri.h>
 
 namespace VexoCommon {
 namespace platform {
@@ -23,7 +25,8 @@ namespace {
 struct ParseState {
     OutsideReader read = nullptr;
     void* context = nullptr;
-    bool resolveExternals = false;
+    OutsideFetcher fetch = nullptr;
+    void* fetchContext = nullptr;
     bool haveError = false;
     OutsideParseError error;
 };
@@ -53,12 +56,12 @@ void onError(void* ctx, xmlErrorPtr error) {
     state->error.column = error->int2 > 0 ? error->int2 : -1;
 }
 
-// Without external resolution an external entity is declared empty, so that nothing is fetched
-// for it and its references expand to nothing.
+// Without a fetcher an external entity is declared empty, so that nothing is read for it and its
+// references expand to nothing.
 void onEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar* publicId, const xmlChar* systemId,
                   xmlChar* content) {
     ParseState* state = stateOf(ctx);
-    if (state && !state->resolveExternals) {
+    if (state && !state->fetch) {
         if (type == XML_EXTERNAL_GENERAL_PARSED_ENTITY) {
             xmlSAX2EntityDecl(ctx, name, XML_INTERNAL_GENERAL_ENTITY, nullptr, nullptr, BAD_CAST "");
             return;
@@ -71,10 +74,81 @@ void onEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar* publi
     xmlSAX2EntityDecl(ctx, name, type, publicId, systemId, content);
 }
 
-xmlParserInputPtr onResolveEntity(void* ctx, const xmlChar* publicId, const xmlChar* systemId) {
+// The address of a reference made by the text being read.
+std::string resolveAgainstInput(xmlParserCtxtPtr ctxt, const xmlChar* systemId) {
+    const char* base = ctxt->input && ctxt->input->filename ? ctxt->input->filename : ctxt->directory;
+    xmlChar* uri = xmlBuildURI(systemId, BAD_CAST base);
+    std::string url = uri ? reinterpret_cast<const char*>(uri) : reinterpret_cast<const char*>(systemId);
+    if (uri) xmlFree(uri);
+    return url;
+}
+
+void failParse(xmlParserCtxtPtr ctxt, ParseState* state, const std::string& reason) {
+    if (state->haveError) return;
+    state->haveError = true;
+    state->error.reason = reason;
+    state->error.line = ctxt->input && ctxt->input->line > 0 ? ctxt->input->line : -1;
+    state->error.column = ctxt->input && ctxt->input->col > 0 ? ctxt->input->col : -1;
+}
+
+// An external entity is read through the fetcher when it is first referenced, and becomes an
+// internal one holding what was read, so that the engine never opens anything itself.
+void fetchEntity(xmlParserCtxtPtr ctxt, xmlEntityPtr entity) {
+    ParseState* state = stateOf(ctxt);
+    if (!state || !state->fetch || !entity || entity->content) return;
+    bool general = entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY;
+    if (!general && entity->etype != XML_EXTERNAL_PARAMETER_ENTITY) return;
+    std::string url = entity->URI ? reinterpret_cast<const char*>(entity->URI) : std::string();
+    std::string text;
+    if (url.empty() || !state->fetch(state->fetchContext, url, &text)) {
+        failParse(ctxt, state, "The external entity cannot be read: " + url);
+        text.clear();
+    }
+    entity->content = xmlStrndup(BAD_CAST text.data(), static_cast<int>(text.size()));
+    entity->length = static_cast<int>(text.size());
+    entity->etype = general ? XML_INTERNAL_GENERAL_ENTITY : XML_INTERNAL_PARAMETER_ENTITY;
+}
+
+xmlEntityPtr onGetEntity(void* ctx, const xmlChar* name) {
+    auto ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    if (ctxt->myDoc && !xmlGetPredefinedEntity(name)) {
+        xmlEntityPtr entity = xmlGetDocEntity(ctxt->myDoc, name);
+        // An attribute value may not refer to an external entity: the engine reports that itself
+        // when it is handed the entity as declared.
+        if (entity && entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY &&
+            ctxt->instate == XML_PARSER_ATTRIBUTE_VALUE)
+            return entity;
+        fetchEntity(ctxt, entity);
+    }
+    return xmlSAX2GetEntity(ctx, name);
+}
+
+xmlEntityPtr onGetParameterEntity(void* ctx, const xmlChar* name) {
+    auto ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    xmlEntityPtr entity = ctxt->myDoc ? xmlGetParameterEntity(ctxt->myDoc, name) : nullptr;
+    fetchEntity(ctxt, entity);
+    return entity;
+}
+
+// The external DTD subset, read through the fetcher; a subset that cannot be read is passed
+// over, as a parser that does not validate may.
+xmlParserInputPtr onResolveEntity(void* ctx, const xmlChar*, const xmlChar* systemId) {
+    auto ctxt = static_cast<xmlParserCtxtPtr>(ctx);
     ParseState* state = stateOf(ctx);
-    if (state && !state->resolveExternals) return nullptr;
-    return xmlSAX2ResolveEntity(ctx, publicId, systemId);
+    if (!state || !state->fetch || !systemId) return nullptr;
+    std::string url = resolveAgainstInput(ctxt, systemId);
+    std::string text;
+    if (!state->fetch(state->fetchContext, url, &text)) return nullptr;
+    xmlParserInputBufferPtr buffer =
+        xmlParserInputBufferCreateMem(text.data(), static_cast<int>(text.size()), XML_CHAR_ENCODING_NONE);
+    if (!buffer) return nullptr;
+    xmlParserInputPtr input = xmlNewIOInputStream(ctxt, buffer, XML_CHAR_ENCODING_NONE);
+    if (!input) {
+        xmlFreeParserInputBuffer(buffer);
+        return nullptr;
+    }
+    input->filename = reinterpret_cast<char*>(xmlStrdup(BAD_CAST url.c_str()));
+    return input;
 }
 
 std::string text(const xmlChar* value) {
@@ -92,19 +166,23 @@ OutsideDocument::OutsideDocument(std::unique_ptr<Impl> impl) : m_impl(std::move(
 OutsideDocument::~OutsideDocument() = default;
 
 std::unique_ptr<OutsideDocument> OutsideDocument::parse(OutsideReader read, void* context,
-                                                        const std::string& url, bool resolveExternals,
-                                                        bool decodedText, OutsideParseError* error) {
+                                                        const std::string& url, OutsideFetcher fetch,
+                                                        void* fetchContext, bool decodedText,
+                                                        OutsideParseError* error) {
     ParseState state;
     state.read = read;
     state.context = context;
-    state.resolveExternals = resolveExternals;
+    state.fetch = fetch;
+    state.fetchContext = fetchContext;
+    bool resolveExternals = fetch != nullptr;
     xmlParserCtxtPtr ctxt =
         xmlCreateIOParserCtxt(nullptr, nullptr, readInput, closeInput, &state, XML_CHAR_ENCODING_NONE);
     if (!ctxt) {
         if (error) *error = OutsideParseError{"The parser could not be created.", -1, -1};
         return nullptr;
     }
-    // Entities are expanded by the engine, within its own limits; the network is never asked.
+    // Entities are expanded by the engine, within its own limits; whatever is external comes
+    // through the fetcher, so the engine is kept off the network and off the catalogs too.
     int options = XML_PARSE_NOENT | XML_PARSE_NONET;
     if (resolveExternals) options |= XML_PARSE_DTDLOAD;
     if (decodedText) options |= XML_PARSE_IGNORE_ENC;
@@ -120,6 +198,8 @@ std::unique_ptr<OutsideDocument> OutsideDocument::parse(OutsideReader read, void
     ctxt->sax->serror = onError;
     ctxt->sax->entityDecl = onEntityDecl;
     ctxt->sax->resolveEntity = onResolveEntity;
+    ctxt->sax->getEntity = onGetEntity;
+    ctxt->sax->getParameterEntity = onGetParameterEntity;
     ctxt->vctxt.error = nullptr;
     ctxt->vctxt.warning = nullptr;
     if (ctxt->input && !url.empty()) {

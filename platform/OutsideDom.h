@@ -48,19 +48,26 @@ struct OutsideAttribute {
 /// Reads up to size bytes into buffer; returns the count, 0 at the end, -1 on a failure.
 using OutsideReader = int (*)(void* context, char* buffer, int size);
 
+/// Reads an external resource that a document names (its external DTD subset, an external
+/// entity): url is the reference resolved against the address of the text that names it. Fills
+/// text with the resource's content in UTF-8, without a text declaration; false when it cannot be
+/// read.
+using OutsideFetcher = bool (*)(void* context, const std::string& url, std::string* text);
+
 /// A parsed document. Whitespace is kept, entities are expanded in place, nothing is validated
 /// and no attribute defaults are added. The engine's own limits on entity expansion and nesting
-/// stay on; nothing is printed and no process-wide setting of the engine is changed. With
-/// resolveExternals the external DTD subset and external entities are read from local files (the
-/// network is never asked); without, nothing external is read and external entities are empty.
+/// stay on; nothing is printed and no process-wide setting of the engine is changed. The engine
+/// itself reads nothing but the bytes it is given: with a fetcher, the external DTD subset and
+/// each external entity that is referenced are read through it (an entity that it cannot read
+/// fails the parse); without one, nothing external is read and external entities are empty.
 class OutsideDocument {
 public:
     /// Parses the bytes that read delivers; url names the document (for relative references and
     /// messages). With decodedText the bytes are UTF-16 behind a byte-order mark, text that was
-    /// decoded already, and an encoding named in the declaration is not applied. Null on a
-    /// failure, which error then describes.
+    /// decoded already, and an encoding named in the declaration is not applied. fetch (null for
+    /// none) is called with fetchContext. Null on a failure, which error then describes.
     static std::unique_ptr<OutsideDocument> parse(OutsideReader read, void* context, const std::string& url,
-                                                  bool resolveExternals, bool decodedText,
+                                                  OutsideFetcher fetch, void* fetchContext, bool decodedText,
                                                   OutsideParseError* error);
     ~OutsideDocument();
     OutsideDocument(const OutsideDocument&) = delete;

@@ -54,14 +54,73 @@ int readBytes(void* context, char* buffer, int size) {
     return static_cast<int>(count);
 }
 
+// An external resource is held whole while it is parsed: this bounds what a hostile server or a
+// device file can make the parser hold.
+constexpr size_t MAX_EXTERNAL_BYTES = size_t(64) << 20;
+
+// The encoding that a text declaration names, empty when there is none.
+std::string declaredEncoding(const std::string& bytes) {
+    if (bytes.compare(0, 5, "<?xml") != 0) return std::string();
+    size_t end = bytes.find("?>");
+    size_t at = bytes.find("encoding", 5);
+    if (end == std::string::npos || at == std::string::npos || at > end) return std::string();
+    size_t quote = bytes.find_first_of("\"'", at);
+    if (quote == std::string::npos || quote > end) return std::string();
+    size_t close = bytes.find(bytes[quote], quote + 1);
+    if (close == std::string::npos || close > end) return std::string();
+    return bytes.substr(quote + 1, close - quote - 1);
+}
+
+// The text of an external resource in UTF-8, without its byte-order mark and text declaration:
+// decoded by the mark, else by the encoding that the declaration names, else as UTF-8.
+bool decodeExternal(const std::string& bytes, std::string* text) {
+    std::string codepage = "UTF-8";
+    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE')
+        codepage = "UTF-16LE";
+    else if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF')
+        codepage = "UTF-16BE";
+    else if (bytes.size() >= 2 && bytes[0] == '<' && bytes[1] == '\0')
+        codepage = "UTF-16LE";
+    else if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] == '<')
+        codepage = "UTF-16BE";
+    else if (std::string named = declaredEncoding(bytes); !named.empty())
+        codepage = named;
+    UnicodeString decoded(bytes.data(), static_cast<int32_t>(bytes.size()), codepage.c_str());
+    if (decoded.isBogus()) return false;
+    if (decoded.startsWith(UnicodeString(u"\uFEFF"))) decoded.remove(0, 1);
+    if (decoded.startsWith(UnicodeString(u"<?xml")) && decoded.length() > 5 &&
+        (decoded[5] == u' ' || decoded[5] == u'\t' || decoded[5] == u'\r' || decoded[5] == u'\n')) {
+        int32_t end = decoded.indexOf(UnicodeString(u"?>"));
+        if (end != -1) decoded.remove(0, end + 2);
+    }
+    text->clear();
+    decoded.toUTF8String(*text);
+    return true;
+}
+
+// External DTD subsets and entities open as the document does, through LxUri.
+bool fetchExternal(void*, const std::string& url, std::string* text) {
+    LxUri uri(UnicodeString::fromUTF8(url), LxUri::URISTR_PLAIN);
+    std::unique_ptr<std::istream> in(uri.getStream(nullptr, nullptr, false));
+    if (!in) return false;
+    std::string bytes;
+    char block[8192];
+    while (in->read(block, sizeof block), in->gcount() > 0) {
+        bytes.append(block, static_cast<size_t>(in->gcount()));
+        if (bytes.size() > MAX_EXTERNAL_BYTES) return false;
+    }
+    if (in->bad()) return false;
+    return decodeExternal(bytes, text);
+}
+
 }  // namespace
 
 bool LxMSXmlDocument::parse(int (*read)(void*, char*, int), void* context, const std::string& url,
                             bool decodedText) {
     m_tree.reset();
     platform::OutsideParseError error;
-    std::unique_ptr<platform::OutsideDocument> dom =
-        platform::OutsideDocument::parse(read, context, url, m_resolveExternals, decodedText, &error);
+    std::unique_ptr<platform::OutsideDocument> dom = platform::OutsideDocument::parse(
+        read, context, url, m_resolveExternals ? fetchExternal : nullptr, nullptr, decodedText, &error);
     if (!dom) {
         UnicodeString reason = UnicodeString::fromUTF8(error.reason);
         m_errorReason = LxCStr(reason).toVariant();

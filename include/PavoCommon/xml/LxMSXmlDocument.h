@@ -44,8 +44,9 @@ public:
     void put_async(bool async) { m_async = async; }
     void put_preserveWhiteSpace(bool preserve) { m_preserveWhiteSpace = preserve; }
     void put_validateOnParse(bool validate) { m_validateOnParse = validate; }
-    /// With false nothing external is read: no external DTD subset and no external entities
-    /// (whose references then expand to nothing). Default true.
+    /// With true (the default) the external DTD subset and each external entity that is referred
+    /// to open as the document does, through LxUri; an entity that cannot be read fails the load.
+    /// With false nothing external is read, and external entities expand to nothing.
     void put_resolveExternals(bool resolve) { m_resolveExternals = resolve; }
     bool get_resolveExternals() const { return m_resolveExternals; }
     /// Accepts "ServerHTTPRequest"; the URI is opened as LxUri opens it in every case.

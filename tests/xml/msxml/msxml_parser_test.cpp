@@ -1,6 +1,7 @@
 // The second parser: its walk, its events and its errors, over documents written by the tests.
 #include <PavoCommon/foundation/LxError.h>
 #include <PavoCommon/streams/LxTempFile.h>
+#include <PavoCommon/streams/LxUri.h>
 #include <PavoCommon/xml/LxDocument.h>
 #include <PavoCommon/xml/LxMSXmlParser.h>
 
@@ -315,4 +316,63 @@ TEST_F(MSXmlParserTest, OpensTheUriAsTheLibraryDoes) {
     LxUri uri(UnicodeString::fromUTF8(server.url("/doc.xml")));
     parser->setInput(uri, UnicodeString(), UnicodeString());
     EXPECT_EQ(events(parser, false), "<served \"over http\" >served ");
+}
+
+// Serves the texts it holds by the end of their URI; defers every other URI to the library.
+struct ServingResolver : LxUriReferenceResolver {
+    std::vector<std::pair<std::u16string, std::string>> served;
+    std::istream* resolve(const UnicodeString& uri) override {
+        for (const auto& [suffix, body] : served)
+            if (uri.endsWith(UnicodeString(suffix.c_str()))) return new std::istringstream(body);
+        return nullptr;
+    }
+};
+
+class ScopedResolver {
+public:
+    explicit ScopedResolver(LxUriReferenceResolver* resolver)
+        : m_previous(LxUri::setUriReferenceResolver(resolver)) {}
+    ~ScopedResolver() { LxUri::setUriReferenceResolver(m_previous); }
+
+private:
+    LxUriReferenceResolver* m_previous;
+};
+
+TEST_F(MSXmlParserTest, ExternalsOpenAsTheDocumentDoes) {
+    // A resolver that answers every external with nothing confines the document to itself.
+    write("secret.txt", "top secret");
+    write("x.dtd", "<!ENTITY fromDtd 'dtd text'>");
+    const std::string leaky =
+        "<!DOCTYPE d SYSTEM 'x.dtd' [<!ENTITY leak SYSTEM 'secret.txt'>]><d>[&leak;]</d>";
+    ServingResolver confine;
+    confine.served = {{u"secret.txt", ""}, {u"x.dtd", ""}};
+    {
+        ScopedResolver scope(&confine);
+        EXPECT_EQ(events(open(leaky), false), "<d \"[]\" >d ");
+    }
+    EXPECT_EQ(events(open(leaky), false), "<d \"[top secret]\" >d ");
+
+    // The DTD and an entity it declares come from where the resolver serves them, relative to the
+    // DTD's own address, each in its own encoding.
+    ServingResolver remote;
+    remote.served = {
+        {u"//127.0.0.1:1/dtd/x.dtd", "<!ENTITY fromDtd 'dtd text'><!ENTITY far SYSTEM 'far.txt'>"},
+        {u"//127.0.0.1:1/dtd/far.txt", "<?xml version='1.0' encoding='ISO-8859-1'?>caf\xE9"}};
+    {
+        ScopedResolver scope(&remote);
+        EXPECT_EQ(
+            events(open("<!DOCTYPE d SYSTEM 'http://127.0.0.1:1/dtd/x.dtd'><d>&fromDtd;|&far;</d>"), false),
+            "<d \"dtd text|caf\xC3\xA9\" >d ");
+    }
+
+    // A referenced entity that cannot be read fails the load, unless that error is to be ignored.
+    LxPtr<LxMSXmlParser> parser(new LxMSXmlParser);
+    LxUri gone(
+        UnicodeString::fromUTF8(write("gone.xml", "<!DOCTYPE d [<!ENTITY g SYSTEM 'gone.txt'>]><d>&g;</d>")));
+    LxError error;
+    EXPECT_EQ(errorCode([&] { parser->setInput(gone, UnicodeString(), UnicodeString()); }, &error), 0x1883);
+    EXPECT_NE(utf8(error.getMessage()).find("gone.txt"), std::string::npos) << utf8(error.getMessage());
+    parser->setFeature(LxXmlParser::IGNORE_EXTERNAL_DTD_ERROR, true);
+    parser->setInput(gone, UnicodeString(), UnicodeString());
+    EXPECT_EQ(events(parser, false), "<d >d ");
 }
