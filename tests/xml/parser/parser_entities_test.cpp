@@ -167,20 +167,21 @@ TEST(XmlParserEntities, RecursionAndRunawayExpansionEndTheDocument) {
 
 TEST(XmlParserEntities, ExternalEntitiesAndSubsetsResolveAgainstTheirOwnFolders) {
     Folder folder;
-    folder.write("doc/dtd/main.dtd",
-                 "<?xml encoding='UTF-8'?>\n<!ENTITY % more SYSTEM 'more.ent'>%more;\n"
-                 "<![IGNORE[<!ENTITY inc 'ignored'> <![ nested ]]> ' <!ENTITY ign 'ignored'> ]]>\n"
-                 "<![ %on; [<!ENTITY inc 'included'>]]>\n"
-                 "<!ENTITY chap SYSTEM 'chap.xml'><!ENTITY empty SYSTEM 'empty.xml'>");
+    folder.write(
+        "doc/dtd/main.dtd",
+        "<?xml encoding='UTF-8'?>\n<!ENTITY % more SYSTEM 'more.ent'>%more;\n"
+        "<![IGNORE[<!ENTITY inc 'ignored'> <![ nested ]]> ' <!ENTITY ign 'ignored'> ]]>\n"
+        "<![ %on; [<!ENTITY inc 'included'>]]>\n"
+        "<!ENTITY chap SYSTEM 'chap.xml'><!ENTITY empty SYSTEM 'empty.xml'><!ENTITY txt SYSTEM 'txt.xml'>");
+    folder.write("doc/dtd/txt.xml", "caf\xC3\xA9 \xE2\x82\xAC");
     folder.write("doc/dtd/more.ent", "<!ENTITY % on 'INCLUDE'><!ENTITY more '\xC3\xA9'>");
     folder.write("doc/dtd/chap.xml", "<?xml version='1.0' encoding='ISO-8859-1'?><c>\xE9</c>");
     folder.write("doc/dtd/empty.xml", "");
-    const std::string doc =
-        folder.write("doc/d.xml", "<!DOCTYPE d SYSTEM 'dtd/main.dtd'><d>&more;&inc;&ign;&chap;&empty;</d>");
+    const std::string doc = folder.write(
+        "doc/d.xml", "<!DOCTYPE d SYSTEM 'dtd/main.dtd'><d>&more;&inc;&ign;&chap;&empty;&txt;</d>");
     const std::string expected =
-        "START_TAG {}:d\nTEXT [\xC3\xA9included]\nSTART_TAG {}:c\nTEXT [\xC3\xA9]\nEND_TAG {}:c\nEND_TAG "
-        "{}:d\n"
-        "END_DOCUMENT\n";
+        "START_TAG {}:d\nTEXT [\xC3\xA9included]\nSTART_TAG {}:c\nTEXT [\xC3\xA9]\nEND_TAG {}:c\n"
+        "TEXT [caf\xC3\xA9 \xE2\x82\xAC]\nEND_TAG {}:d\nEND_DOCUMENT\n";
     std::vector<unsigned short> codes;
     EXPECT_EQ(eventsOfFile(doc, &codes), expected);
     EXPECT_EQ(codes, std::vector<unsigned short>{XML_WARNING_UNDEFINED_ENTITY});  // ign was ignored
