@@ -170,6 +170,23 @@ TEST_F(RoundTrip, BothParsersBuildTheSameTrees) {
             ADD_FAILURE() << text << ": " << utf8(error.getMessage());
         }
     }
+    // External DTDs and entities open through the same URI layer, relative to the text that
+    // names them.
+    write("x.dtd", "<!ENTITY fromDtd 'dtd'><!ENTITY far SYSTEM 'sub/far.txt'>");
+    std::system(("mkdir -p '" + path("sub") + "'").c_str());
+    write("sub/far.txt", "<?xml version='1.0' encoding='ISO-8859-1'?>caf\xE9 <b/>");
+    const std::string file = write(
+        "ext.xml",
+        "<!DOCTYPE a SYSTEM 'x.dtd' [<!ENTITY near SYSTEM 'sub/far.txt'>]><a>&fromDtd;|&far;|&near;</a>");
+    LxPtr<LxDocument> own(new LxDocument), second(new LxDocument);
+    second->setParser(LxPtr<LxXmlParser>(new LxMSXmlParser));
+    own->load(UnicodeString::fromUTF8(file), nullptr);
+    second->load(UnicodeString::fromUTF8(file), nullptr);
+    EXPECT_EQ(utf8(second->saveXml(own->getDocumentElement())),
+              utf8(own->saveXml(own->getDocumentElement())));
+    EXPECT_EQ(utf8(second->saveXml(second->getDocumentElement())),
+              "<a>dtd|caf\xC3\xA9 <b/>|caf\xC3\xA9 <b/></a>");
+
     const char* malformed[] = {"<a>", "<a></b>", "<a x='1' x='2'/>", "<p:a/>", "<a>&undefined;</a>", "text"};
     for (const char* text : malformed) {
         UnicodeString xml = UnicodeString::fromUTF8(text);
