@@ -13,9 +13,7 @@ namespace VexoCommon {
 /// archiveIsFile tells that archive is a seekable local file; any other archive is buffered in
 /// memory (chunks of 8192 bytes) before it is read. The result is a new stream of the innermost
 /// entry's uncompressed bytes that the caller owns, or null when an archive is not a ZIP archive
-/// or an entry is missing. Defined by the containers layer; until it is linked in, jar: entries
-/// do not open.
-std::istream* openJarEntry(std::istream* archive, bool archiveIsFile, const UnicodeString& entryPath)
-    __attribute__((weak));
+/// or an entry is missing. Defined by the containers layer, which reads the archives.
+std::istream* openJarEntry(std::istream* archive, bool archiveIsFile, const UnicodeString& entryPath);
 
 }  // namespace VexoCommon

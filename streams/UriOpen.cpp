@@ -74,10 +74,6 @@ std::istream* LxUri::getStream(ContentInfo* info, UnicodeString* message, bool u
             LxUri archiveUri(archivePart, URISTR_CSS);
             std::istream* archive = archiveUri.getStream(info, message, false);
             if (archive == nullptr || entryPath.length() == 0) return archive;
-            if (openJarEntry == nullptr) {
-                delete archive;
-                return nullptr;
-            }
             std::istream* entry = openJarEntry(archive, archiveUri.isFile(), entryPath);
             if (entry && info) {
                 info->contentType.remove();
