@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -22,7 +23,51 @@ const std::array<std::string, 3> DOCTYPE_OPENINGS = {
 constexpr size_t LONGEST_OPENING = 18;
 constexpr size_t BLOCK = 4096;
 
-// Passes the part's bytes through and ends the input where a DOCTYPE opens.
+// A package part is UTF-8 or UTF-16, and its declaration names no other encoding: in the other
+// encodings that the parser decodes, the openings above would not be seen. start holds the part's
+// first bytes.
+bool inPackageEncoding(const std::vector<char>& start) {
+    const auto byte = [&](size_t i) {
+        return i < start.size() ? static_cast<unsigned char>(start[i]) : 256u;
+    };
+    // UTF-32 in any byte order, with or without its mark, and EBCDIC's "<?xm".
+    const unsigned first = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    if (start.size() >= 4 &&
+        (first == 0x0000FEFF || first == 0xFFFE0000 || first == 0x0000003C || first == 0x3C000000 ||
+         first == 0x00003C00 || first == 0x003C0000 || first == 0x4C6FA794))
+        return false;
+    // The declaration in ASCII: each byte of UTF-8, the low byte of each UTF-16 unit.
+    size_t at = 0, step = 1;
+    if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+        at = 3;
+    } else if (byte(0) == 0xFF && byte(1) == 0xFE) {
+        at = 2, step = 2;
+    } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
+        at = 3, step = 2;
+    } else if (byte(0) == '<' && byte(1) == 0) {
+        step = 2;
+    } else if (byte(0) == 0 && byte(1) == '<') {
+        at = 1, step = 2;
+    }
+    std::string text;
+    for (size_t i = at; i < start.size() && text.size() < 256; i += step) text += start[i];
+    if (text.rfind("<?xml", 0) != 0) return true;
+    const size_t end = text.find("?>");
+    const std::string declaration = text.substr(0, end);
+    size_t name = declaration.find("encoding");
+    if (name == std::string::npos) return end != std::string::npos;
+    name += 8;
+    while (name < declaration.size() && std::strchr(" \t\r\n=", declaration[name])) ++name;
+    if (name >= declaration.size() || (declaration[name] != '"' && declaration[name] != '\'')) return false;
+    const size_t close = declaration.find(declaration[name], name + 1);
+    if (close == std::string::npos) return false;
+    std::string encoding = declaration.substr(name + 1, close - name - 1);
+    for (char& c : encoding) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return encoding == "UTF-8" || encoding == "UTF-16";
+}
+
+// Passes the part's bytes through and ends the input where a DOCTYPE opens, or at once when the
+// part is in an encoding that a package does not use.
 class DoctypeGuardBuf : public std::streambuf {
 public:
     explicit DoctypeGuardBuf(std::istream& source) : m_source(source) {}
@@ -38,6 +83,13 @@ protected:
             m_source.read(chunk, BLOCK);
             const auto got = static_cast<size_t>(m_source.gcount());
             m_block.insert(m_block.end(), chunk, chunk + got);
+            if (!m_started) {
+                m_started = true;
+                if (!inPackageEncoding(m_block)) {
+                    m_ended = true;
+                    break;
+                }
+            }
             size_t stop = m_block.size();
             for (const std::string& opening : DOCTYPE_OPENINGS) {
                 const auto found =
@@ -59,6 +111,7 @@ private:
     std::vector<char> m_block;
     size_t m_delivered = 0;
     bool m_ended = false;
+    bool m_started = false;
 };
 
 }  // namespace

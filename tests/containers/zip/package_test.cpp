@@ -174,6 +174,42 @@ TEST(PackageRelationships, DoctypeOpensNothing) {
     EXPECT_EQ(server.requests(), 0);
 }
 
+// A part may name its encoding, and the parser decodes many: a declaration that only another
+// encoding spells must open nothing either. A package part is UTF-8 or UTF-16.
+TEST(PackageRelationships, DoctypeInAnyEncodingOpensNothing) {
+    ziptest::LoopbackServer server("/evil.ent", "");
+    const std::string url = server.url("/evil.ent");
+    const std::string body = rels(rel("a", "t", "plain.xml"));
+    const std::string subset = "<!DOCTYPE Relationships [<!ENTITY % p SYSTEM \"" + url + "\"> %p;]>";
+    auto widen = [](const std::string& text, int width) {
+        std::string wide;
+        for (char c : text) wide.append(1, c).append(width - 1, '\0');
+        return wide;
+    };
+    // In UTF-7, "<" is +ADw-, "!" +ACE-, "[" +AFs-, "%" +ACU-, ">" +AD4-, "]" +AF0-.
+    const std::string utf7 =
+        "+ADwAIQ-DOCTYPE Relationships +AFsAPAAh-ENTITY +ACU- p SYSTEM \"" + url + "\"+AD4- +ACU-p;+AF0APg-";
+    const std::vector<std::pair<const char*, std::string>> parts = {
+        {"UTF-32LE", widen("<?xml version=\"1.0\" encoding=\"UTF-32LE\"?>" + subset + body, 4)},
+        {"UTF-7", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + utf7 + body},
+    };
+    for (const auto& [encoding, part] : parts) {
+        Package package({{"_rels/.rels", part}});
+        EXPECT_EQ(package.zip.getRelationshipTargetFromId(u"a", nullptr), u"") << encoding;
+    }
+    EXPECT_EQ(server.requests(), 0);
+    // The two encodings of a package stay readable, with or without a declaration.
+    const std::vector<std::pair<const char*, std::string>> readable = {
+        {"UTF-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + body},
+        {"UTF-16LE", "\xFF\xFE" + widen("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + body, 2)},
+        {"UTF-16BE", std::string("\0", 1) + widen(body, 2).substr(0, 2 * body.size() - 1)},
+    };
+    for (const auto& [encoding, part] : readable) {
+        Package package({{"_rels/.rels", part}});
+        EXPECT_EQ(package.zip.getRelationshipTargetFromId(u"a", nullptr), u"plain.xml") << encoding;
+    }
+}
+
 TEST(PackageKind, MainPartDecidesTheKind) {
     for (const char* target : {"word/document.xml", "/word/document.xml"}) {
         LxZipFile zip(new std::istringstream(wordPackage(target)), true);
