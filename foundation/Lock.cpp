@@ -1,23 +1,36 @@
 #include <PavoCommon/foundation/LxLock.h>
 
-#include "foundation/NeverDestroyed.h"
+#include "foundation/LibraryLocks.h"
 
 #include <atomic>
 
 namespace VexoCommon {
 
+// Each lock is built on first use, so that a guard taken from any static constructor finds it, and
+// at the latest while the library loads (below), so that it is destroyed only when the library
+// unloads: after the exit-time code of every host that registered it once the library was loaded.
+LxLock& libraryLock() {
+    static LxLock lock;
+    return lock;
+}
+
+LxLock& nameTableLock() {
+    static LxLock lock;
+    return lock;
+}
+
 namespace {
 
-// The library-wide lock, built on first use and never destroyed, so that a guard taken from any
-// static constructor or destructor finds it.
-LxLock& globalLock() {
-    static NeverDestroyed<LxLock> lock;
-    return lock.get();
-}
+const struct LocksBuiltAtLoad {
+    LocksBuiltAtLoad() {
+        libraryLock();
+        nameTableLock();
+    }
+} s_locksBuiltAtLoad;
 
 }  // namespace
 
-LxMutex::LxMutex() : m_lock(&globalLock()) {
+LxMutex::LxMutex() : m_lock(&libraryLock()) {
     lock();
 }
 

@@ -1,7 +1,5 @@
 #include "foundation/names/BuiltinNames.h"
 
-#include "foundation/NeverDestroyed.h"
-
 #include <PavoCommon/foundation/MathMLName.h>
 #include <PavoCommon/foundation/SVGName.h>
 
@@ -33,21 +31,34 @@ static_assert(std::size(SVG_TEXTS) + 1 == SVG_NAME_COUNT && SVG_NAME_COUNT == 13
 
 }  // namespace
 
-// Built on first use and never destroyed, so that hosts and other initialisers may intern names from
-// their own static constructors and destructors whatever the link order.
+// Built on first use, so that other initialisers may intern names whatever the link order, and at the
+// latest while the library loads (below), so that they are destroyed only when it unloads: after the
+// exit-time code of every host that registered it once the library was loaded.
 Vocabulary& builtinNames() {
-    static NeverDestroyed<Vocabulary> vocabulary(BUILTIN_TEXTS, std::size(BUILTIN_TEXTS));
-    return vocabulary.get();
+    static Vocabulary vocabulary(BUILTIN_TEXTS, std::size(BUILTIN_TEXTS));
+    return vocabulary;
 }
 
 Vocabulary& mathmlNames() {
-    static NeverDestroyed<Vocabulary> vocabulary(MATHML_TEXTS, std::size(MATHML_TEXTS));
-    return vocabulary.get();
+    static Vocabulary vocabulary(MATHML_TEXTS, std::size(MATHML_TEXTS));
+    return vocabulary;
 }
 
 Vocabulary& svgNames() {
-    static NeverDestroyed<Vocabulary> vocabulary(SVG_TEXTS, std::size(SVG_TEXTS));
-    return vocabulary.get();
+    static Vocabulary vocabulary(SVG_TEXTS, std::size(SVG_TEXTS));
+    return vocabulary;
 }
+
+namespace {
+
+const struct BuiltAtLoad {
+    BuiltAtLoad() {
+        builtinNames();
+        mathmlNames();
+        svgNames();
+    }
+} s_builtAtLoad;
+
+}  // namespace
 
 }  // namespace VexoCommon

@@ -1,7 +1,7 @@
 #include <PavoCommon/foundation/LxName.h>
 #include <PavoCommon/foundation/LxString.h>
 
-#include "foundation/NeverDestroyed.h"
+#include "foundation/LibraryLocks.h"
 #include "foundation/names/BuiltinNames.h"
 
 #include <deque>
@@ -37,8 +37,7 @@ std::u16string_view view(const UnicodeString& text) {
 }  // namespace
 
 LxLock& LxNameTable::sharedNameTableLock() {
-    static NeverDestroyed<LxLock> lock;  // names are interned from hosts' static destructors too
-    return lock.get();
+    return nameTableLock();
 }
 
 LxNameTable::LxNameTable() : m_names(new RuntimeNames) {}
