@@ -632,6 +632,9 @@ void XmlParserImpl::parseXmlDeclaration() {
 void XmlParserImpl::parseReferenceToken() {
     m_tokenKind = NO_TOKEN;
     m_eventType = ENTITY_REF;
+    // A reference stands for text, and outside the root element text is no XML: a document that
+    // went on without this report would save as one that cannot be read back.
+    if (getDepth() == 0) reportError(XML_TEXT_AT_TOP_LEVEL, topLevelText('&'));
     bool isCharRef = false;
     m_entityName = parseReference(false, m_text, nullptr, &isCharRef);
     m_charRef = isCharRef;
