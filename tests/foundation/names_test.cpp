@@ -129,6 +129,28 @@ TEST(Names, RuntimeNamesLiveWithTheSharedTable) {
     EXPECT_EQ(LxName(u"second-runtime-name"), NAME_FIRST_RUNTIME);  // numbering starts afresh
 }
 
+TEST(Names, PrivateTablesNumberTheirOwnNames) {
+    HeldTable held;
+    const LxName shared(u"shared-before-private");
+    {
+        LxPtr<LxNameTable> own(new LxNameTable);
+        EXPECT_EQ(own->getNameLast(), NAME_LAST_BUILTIN);
+        EXPECT_EQ(own->getNameEnum(u"private-a"), NAME_FIRST_RUNTIME);
+        EXPECT_EQ(own->getNameEnum(u"auto"), NAME_auto);
+        EXPECT_EQ(own->getNameEnum(u"private-a"), NAME_FIRST_RUNTIME);
+        EXPECT_EQ(own->lookupName(u"private-a"), NAME_FIRST_RUNTIME);
+        EXPECT_EQ(own->lookupName(u"private-b"), NAME_EMPTY);
+        EXPECT_EQ(own->getNameString(NAME_FIRST_RUNTIME), u"private-a");
+        EXPECT_EQ(own->getNameString(static_cast<LxNameEnum>(NAME_FIRST_RUNTIME + 1)), u"");
+        EXPECT_EQ(own->getNameString(NAME_none), u"none");
+        EXPECT_EQ(own->getNameLast(), NAME_FIRST_RUNTIME);
+        EXPECT_EQ(LxNameTable::getSharedNameTable()->lookupName(u"private-a"), NAME_EMPTY);
+    }
+    // Deleting a private table leaves the shared one as it was.
+    EXPECT_EQ(shared.toString(), u"shared-before-private");
+    EXPECT_EQ(LxName(u"shared-before-private"), shared);
+}
+
 TEST(Names, ConcurrentInterningAgrees) {
     HeldTable held;
     constexpr int THREADS = 8, NAMES = 2000;
