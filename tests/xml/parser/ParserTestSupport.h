@@ -6,6 +6,7 @@
 
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <istream>
 #include <sstream>
 #include <streambuf>
