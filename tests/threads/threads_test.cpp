@@ -29,6 +29,12 @@
 
 using namespace VexoCommon;
 
+// The loopback server's library is built without ThreadSanitizer, which then cannot see its own
+// synchronisation; what it reports there is not the library under test.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libcpp-httplib.so\n";
+}
+
 namespace {
 
 constexpr int THREADS = 8;

@@ -7,6 +7,8 @@
 
 #include "fuzz/FuzzSupport.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -56,5 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         zip.getRelationshipListTargetFromType(OFFICE_DOCUMENT, entry, targets);
     }
     copy.getFileEntry(0u);
+    if (resolver.resolver().requests() > 0) {
+        std::fprintf(stderr, "a package part made the reader open %d URIs\n", resolver.resolver().requests());
+        std::abort();
+    }
     return 0;
 }
