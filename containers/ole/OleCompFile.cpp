@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 namespace VexoCommon {
 
@@ -244,13 +245,12 @@ bool OleCompFile::parseHeader() {
     for (int i = 0; i < headerSlots; ++i)
         m_fatSectors.push_back(readSigned32(header + OFFSET_FAT_SLOTS + 4 * i, le));
 
-    std::vector<int32_t> difatSeen;
+    std::set<int32_t> difatSeen;
     int32_t difat = m_firstDifatSector;
     const int perDifat = m_entriesPerSector - 1;
     while (static_cast<int32_t>(m_fatSectors.size()) < m_fatCount) {
         // A DIFAT chain that links back would repeat its numbers for ever.
-        if (std::find(difatSeen.begin(), difatSeen.end(), difat) != difatSeen.end()) return false;
-        difatSeen.push_back(difat);
+        if (!difatSeen.insert(difat).second) return false;
         if (!readBlock(difat)) return false;
         for (int i = 0; i < perDifat && static_cast<int32_t>(m_fatSectors.size()) < m_fatCount; ++i)
             m_fatSectors.push_back(readSigned32(m_sectorBuffer.data() + 4 * i, le));
@@ -266,8 +266,9 @@ bool OleCompFile::buildFAT() {
     std::sort(sorted.begin(), sorted.end());
     if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
 
+    // The table grows by the sectors read, so that a list of sectors that the file does not hold
+    // sizes nothing.
     m_fat.clear();
-    m_fat.reserve(m_fatSectors.size() * m_entriesPerSector);
     for (int32_t sector : m_fatSectors) {
         if (!readBlock(sector)) return false;
         for (int i = 0; i < m_entriesPerSector; ++i)

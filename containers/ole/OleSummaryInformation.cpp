@@ -41,13 +41,22 @@ constexpr unsigned long ANSWERED_IDS[] = {
 };
 
 // Windows code pages whose name in ICU is not "cp" and the number, or whose "cp" name in ICU is
-// another encoding (big-endian UTF-16, IBM's variants of the East Asian code pages).
+// another encoding (big-endian UTF-16, IBM's variants of the Thai and East Asian code pages).
 constexpr struct {
     unsigned number;
     const char* converter;
 } CODE_PAGES[] = {
-    {1200, "UTF-16LE"},   {1201, "UTF-16BE"},   {10000, "macintosh"},
-    {949, "windows-949"}, {950, "windows-950"}, {65001, "UTF-8"},
+    {874, "windows-874"},     {949, "windows-949"},      {950, "windows-950"},
+    {1200, "UTF-16LE"},       {1201, "UTF-16BE"},        {10000, "macintosh"},
+    {10006, "x-mac-greek"},   {10007, "x-mac-cyrillic"}, {10029, "x-mac-centraleurroman"},
+    {10081, "x-mac-turkish"}, {20127, "US-ASCII"},       {20866, "KOI8-R"},
+    {20932, "EUC-JP"},        {21866, "KOI8-U"},         {28591, "ISO-8859-1"},
+    {28592, "ISO-8859-2"},    {28593, "ISO-8859-3"},     {28594, "ISO-8859-4"},
+    {28595, "ISO-8859-5"},    {28596, "ISO-8859-6"},     {28597, "ISO-8859-7"},
+    {28598, "ISO-8859-8"},    {28599, "ISO-8859-9"},     {28603, "ISO-8859-13"},
+    {28605, "ISO-8859-15"},   {50220, "ISO-2022-JP"},    {50225, "ISO-2022-KR"},
+    {51932, "EUC-JP"},        {51949, "EUC-KR"},         {52936, "HZ-GB-2312"},
+    {54936, "GB18030"},       {65000, "UTF-7"},          {65001, "UTF-8"},
 };
 constexpr unsigned UTF16LE_CODE_PAGE = 1200;
 constexpr char DEFAULT_CODE_PAGE[] = "cp932";
@@ -138,11 +147,11 @@ bool OleSummaryInformation::getDWORD(uint32_t& value) {
     return true;
 }
 
-bool OleSummaryInformation::getWSTR(UnicodeString& text, uint32_t units) {
+bool OleSummaryInformation::getWSTR(UnicodeString& text, uint64_t units) {
     if (!fits(units, 2)) return false;
     text.remove();
     bool ended = false;
-    for (uint32_t i = 0; i < units; ++i) {
+    for (uint64_t i = 0; i < units; ++i) {
         uint16_t unit;
         getWORD(unit);
         ended = ended || unit == 0;
@@ -204,7 +213,7 @@ int OleSummaryInformation::getSummaryInformation() {
     if (!fits(m_sectionCount, SECTION_LIST_ENTRY_SIZE)) return -1;
     m_sections.resize(m_sectionCount);
     int result = 1;
-    for (Section& section : m_sections) {
+    for (OlePropertySection& section : m_sections) {
         if (!getCLSID(section.formatId) || !getDWORD(section.offset)) return -1;
         const size_t listPosition = m_cursor;
         if (!seek(section.offset) || !getDWORD(section.size) || !getDWORD(section.propertyCount) ||
@@ -217,7 +226,7 @@ int OleSummaryInformation::getSummaryInformation() {
         // The last entry's names may reach to the end of the section.
         const uint64_t sectionEnd = section.size;
         for (uint32_t i = 0; i < section.propertyCount; ++i) {
-            PropertyEntry entry{0, 0, 0, 0};
+            OlePropertyEntry entry{0, 0, 0, 0};
             if (!getDWORD(entry.propertyId) || !getDWORD(entry.valueOffset)) {
                 result = -1;
                 break;
@@ -243,7 +252,7 @@ int OleSummaryInformation::getSummaryInformation() {
             if (entry.propertyId == 0) {
                 const uint32_t count = type;
                 for (uint32_t n = 0; n < count; ++n) {
-                    DictionaryEntry name;
+                    OleDictionaryEntry name;
                     uint32_t length;
                     if (!getDWORD(name.propertyId) || !getDWORD(length)) {
                         result = -1;
@@ -269,10 +278,10 @@ int OleSummaryInformation::getProperty(unsigned long id, LxValue& value) {
     if (m_documentSummary ||
         std::find(std::begin(ANSWERED_IDS), std::end(ANSWERED_IDS), id) == std::end(ANSWERED_IDS))
         return -1;
-    for (const Section& section : m_sections) {
+    for (const OlePropertySection& section : m_sections) {
         if (section.hasDictionary) continue;
         const auto found = std::find_if(section.properties.begin(), section.properties.end(),
-                                        [id](const PropertyEntry& e) { return e.propertyId == id; });
+                                        [id](const OlePropertyEntry& e) { return e.propertyId == id; });
         if (found == section.properties.end()) continue;
         seek(found->valuePosition);
         uint32_t type = found->type;
@@ -319,12 +328,12 @@ int OleSummaryInformation::getProperty(unsigned long id, LxValue& value) {
 }
 
 int OleSummaryInformation::getHyperLinks(std::vector<UnicodeString>& links) {
-    for (const Section& section : m_sections) {
+    for (const OlePropertySection& section : m_sections) {
         if (!section.hasDictionary) continue;
-        for (const PropertyEntry& entry : section.properties) {
+        for (const OlePropertyEntry& entry : section.properties) {
             if (entry.propertyId < 2 || entry.type != VT_BLOB) continue;
             const bool named = std::any_of(
-                section.dictionary.begin(), section.dictionary.end(), [&](const DictionaryEntry& d) {
+                section.dictionary.begin(), section.dictionary.end(), [&](const OleDictionaryEntry& d) {
                     return d.propertyId == entry.propertyId && d.name.c_str() == std::string(HYPERLINKS_NAME);
                 });
             if (!named) continue;
@@ -341,7 +350,7 @@ int OleSummaryInformation::getHyperLinks(std::vector<UnicodeString>& links) {
                 } else if (type == VT_LPWSTR) {
                     uint32_t units;
                     UnicodeString link;
-                    if (!getDWORD(units) || !getWSTR(link, units + (units & 1))) {
+                    if (!getDWORD(units) || !getWSTR(link, uint64_t(units) + (units & 1))) {
                         result = -1;
                         continue;
                     }

@@ -69,24 +69,24 @@ public:
     int getHyperLinks(std::vector<UnicodeString>& links);
 
 private:
-    struct PropertyEntry {
+    struct OlePropertyEntry {
         uint32_t propertyId;
         uint32_t valueOffset;
         uint32_t type;
         size_t valuePosition;  // just after the type word
     };
-    struct DictionaryEntry {
+    struct OleDictionaryEntry {
         uint32_t propertyId;
         std::string name;  // as stored, with its terminating zero byte
     };
-    struct Section {
+    struct OlePropertySection {
         uint32_t size = 0;
         uint32_t propertyCount = 0;
-        std::vector<PropertyEntry> properties;
+        std::vector<OlePropertyEntry> properties;
         size_t position = 0;
         OLE_CLSID formatId;
         uint32_t offset = 0;
-        std::vector<DictionaryEntry> dictionary;
+        std::vector<OleDictionaryEntry> dictionary;
         bool hasDictionary = false;
     };
 
@@ -95,7 +95,7 @@ private:
     bool getReverse(unsigned char* bytes, int count);
     bool getWORD(uint16_t& value);
     bool getDWORD(uint32_t& value);
-    bool getWSTR(UnicodeString& text, uint32_t units);
+    bool getWSTR(UnicodeString& text, uint64_t units);
     bool getCLSID(OLE_CLSID& id);
     bool getBytes(std::string& bytes, uint32_t count);
     bool getPropHeader();
@@ -114,7 +114,7 @@ private:
     uint32_t m_osVersion = 0;
     OLE_CLSID m_classId;
     uint32_t m_sectionCount = 0;
-    std::vector<Section> m_sections;
+    std::vector<OlePropertySection> m_sections;
     bool m_documentSummary = false;
     bool m_reverse = false;
     std::string m_codePage;

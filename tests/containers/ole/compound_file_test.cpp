@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -185,6 +189,54 @@ TEST(CompoundFile, LoopingDifatChainFailsToOpen) {
     builder.put32(file, (builder.difatSectors[0] + 1) * 512 + 4 * 127, uint32_t(builder.difatSectors[0]));
     MemoryFile ole(file);
     EXPECT_FALSE(ole.opened);
+}
+
+// A header and DIFAT chain can list millions of FAT sectors in a few megabytes; until those
+// sectors are read, the reader must not size a table for them (each would take 128 entries).
+TEST(CompoundFile, DifatListingSectorsBeyondTheFileAllocatesNoTableForThem) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address space limit does not apply under the address sanitizer";
+#else
+    constexpr int32_t DIFAT_SECTORS = 20000, BEYOND = 0x10000000;
+    CompoundFileBuilder builder;
+    std::string file(size_t(DIFAT_SECTORS + 1) * 512, '\0');
+    const unsigned char signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    file.replace(0, 8, reinterpret_cast<const char*>(signature), 8);
+    builder.put16(file, 0x1A, 3);
+    builder.put16(file, 0x1C, 0xFFFE);
+    builder.put16(file, 0x1E, 9);
+    builder.put16(file, 0x20, 6);
+    builder.put32(file, 0x2C, uint32_t(109 + 127 * DIFAT_SECTORS));
+    builder.put32(file, 0x38, 4096);
+    builder.put32(file, 0x3C, uint32_t(-2));
+    builder.put32(file, 0x48, uint32_t(DIFAT_SECTORS));
+    int32_t listed = BEYOND;
+    for (int i = 0; i < 109; ++i) builder.put32(file, 0x4C + 4 * i, uint32_t(listed++));
+    for (int32_t d = 0; d < DIFAT_SECTORS; ++d) {
+        const size_t at = size_t(d + 1) * 512;
+        for (int i = 0; i < 127; ++i) builder.put32(file, at + 4 * i, uint32_t(listed++));
+        builder.put32(file, at + 4 * 127, uint32_t(d + 1 < DIFAT_SECTORS ? d + 1 : -2));
+    }
+    std::istringstream in(file);
+    file.clear();
+    file.shrink_to_fit();
+    KoStreamIOobj source(&in);
+    OleCompFile ole;
+
+    // Half a gigabyte more address space than the test holds now; the table alone would take 1.3 GB.
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit previous;
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &previous), 0);
+    rlimit limited = previous;
+    limited.rlim_cur =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t(512) << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+    bool opened = true;
+    EXPECT_NO_THROW(opened = ole.OLEopen(&source));
+    setrlimit(RLIMIT_AS, &previous);
+    EXPECT_FALSE(opened);
+#endif
 }
 
 TEST(CompoundFile, NameSkipsZeroUnits) {

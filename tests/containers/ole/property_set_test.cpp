@@ -63,6 +63,12 @@ TEST(PropertySet, DecodesNarrowTextWithTheStreamsCodePage) {
         {"949", p.i2(949), "\xC7\xD1", u"\uD55C"},
         {"950", p.i2(950), "\xA4\xA4", u"\u4E2D"},
         {"text ends at its first zero", p.i2(1252), std::string("ab\0cd", 5), u"ab"},
+        // Numbers that ICU does not know as "cp" and the number.
+        {"28591", p.i2(28591), "caf\xE9", u"caf\u00E9"},
+        {"20866", p.i2(20866), "\xF2\xF5", u"\u0420\u0423"},
+        {"54936", p.i2(54936), "\x81\x30\x81\x30", u"\u0080"},
+        {"51932", p.i2(51932), "\xC6\xFC", u"\u65E5"},
+        {"10007", p.i2(10007), "\x80", u"\u0410"},
     };
     for (const auto& c : cases) {
         PropertySetBuilder::Section section;
@@ -132,6 +138,15 @@ TEST(PropertySet, ReadsTheHyperlinksOfTheDocumentSummary) {
     EXPECT_EQ(links, (std::vector<UnicodeString>{u"kept", u"http://a/", u"b#x"}));
     LxValue value;
     EXPECT_EQ(summary.getProperty(1, value), -1);  // a document summary answers no property
+
+    // The largest count, rounded up to even, is more than the stream holds, not zero units.
+    PropertyFile damaged({{DOCUMENT_SUMMARY, p.build({{{0, p.dictionary({{2, "_PID_HLINKS"}})},
+                                                       {2, p.blob({Link{31, 0, u"", 0xFFFFFFFF}})}}})}});
+    OleSummaryInformation damagedSummary;
+    ASSERT_EQ(damagedSummary.initDocumentSummaryInformation(&damaged.file), 1);
+    std::vector<UnicodeString> none;
+    EXPECT_EQ(damagedSummary.getHyperLinks(none), -1);
+    EXPECT_TRUE(none.empty());
 }
 
 TEST(PropertySet, PropertySetTakesTheFourTexts) {
