@@ -130,15 +130,18 @@ xmlEntityPtr onGetParameterEntity(void* ctx, const xmlChar* name) {
     return entity;
 }
 
-// The external DTD subset, read through the fetcher; a subset that cannot be read is passed
-// over, as a parser that does not validate may.
+// The external DTD subset, read through the fetcher. A subset that cannot be read fails the
+// parse, as an entity does: what it would have declared is missing.
 xmlParserInputPtr onResolveEntity(void* ctx, const xmlChar*, const xmlChar* systemId) {
     auto ctxt = static_cast<xmlParserCtxtPtr>(ctx);
     ParseState* state = stateOf(ctx);
     if (!state || !state->fetch || !systemId) return nullptr;
     std::string url = resolveAgainstInput(ctxt, systemId);
     std::string text;
-    if (!state->fetch(state->fetchContext, url, &text)) return nullptr;
+    if (!state->fetch(state->fetchContext, url, &text)) {
+        failParse(ctxt, state, "The external DTD cannot be read: " + url);
+        return nullptr;
+    }
     xmlParserInputBufferPtr buffer =
         xmlParserInputBufferCreateMem(text.data(), static_cast<int>(text.size()), XML_CHAR_ENCODING_NONE);
     if (!buffer) return nullptr;

@@ -58,8 +58,8 @@ using OutsideFetcher = bool (*)(void* context, const std::string& url, std::stri
 /// and no attribute defaults are added. The engine's own limits on entity expansion and nesting
 /// stay on; nothing is printed and no process-wide setting of the engine is changed. The engine
 /// itself reads nothing but the bytes it is given: with a fetcher, the external DTD subset and
-/// each external entity that is referenced are read through it (an entity that it cannot read
-/// fails the parse); without one, nothing external is read and external entities are empty.
+/// each external entity that is referenced are read through it (one that it cannot read fails
+/// the parse); without one, nothing external is read and external entities are empty.
 class OutsideDocument {
 public:
     /// Parses the bytes that read delivers; url names the document (for relative references and

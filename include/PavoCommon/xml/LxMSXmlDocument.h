@@ -45,7 +45,7 @@ public:
     void put_preserveWhiteSpace(bool preserve) { m_preserveWhiteSpace = preserve; }
     void put_validateOnParse(bool validate) { m_validateOnParse = validate; }
     /// With true (the default) the external DTD subset and each external entity that is referred
-    /// to open as the document does, through LxUri; an entity that cannot be read fails the load.
+    /// to open as the document does, through LxUri; one that cannot be read fails the load.
     /// With false nothing external is read, and external entities expand to nothing.
     void put_resolveExternals(bool resolve) { m_resolveExternals = resolve; }
     bool get_resolveExternals() const { return m_resolveExternals; }

@@ -365,14 +365,19 @@ TEST_F(MSXmlParserTest, ExternalsOpenAsTheDocumentDoes) {
             "<d \"dtd text|caf\xC3\xA9\" >d ");
     }
 
-    // A referenced entity that cannot be read fails the load, unless that error is to be ignored.
-    LxPtr<LxMSXmlParser> parser(new LxMSXmlParser);
-    LxUri gone(
-        UnicodeString::fromUTF8(write("gone.xml", "<!DOCTYPE d [<!ENTITY g SYSTEM 'gone.txt'>]><d>&g;</d>")));
-    LxError error;
-    EXPECT_EQ(errorCode([&] { parser->setInput(gone, UnicodeString(), UnicodeString()); }, &error), 0x1883);
-    EXPECT_NE(utf8(error.getMessage()).find("gone.txt"), std::string::npos) << utf8(error.getMessage());
-    parser->setFeature(LxXmlParser::IGNORE_EXTERNAL_DTD_ERROR, true);
-    parser->setInput(gone, UnicodeString(), UnicodeString());
-    EXPECT_EQ(events(parser, false), "<d >d ");
+    // A DTD or a referenced entity that cannot be read fails the load, unless that error is to be
+    // ignored.
+    for (const char* text : {"<!DOCTYPE d [<!ENTITY g SYSTEM 'gone.txt'>]><d>&g;</d>",
+                             "<!DOCTYPE d SYSTEM 'gone.dtd'><d></d>"}) {
+        LxPtr<LxMSXmlParser> parser(new LxMSXmlParser);
+        LxUri gone(UnicodeString::fromUTF8(write("gone.xml", text)));
+        LxError error;
+        EXPECT_EQ(errorCode([&] { parser->setInput(gone, UnicodeString(), UnicodeString()); }, &error),
+                  0x1883)
+            << text;
+        EXPECT_NE(utf8(error.getMessage()).find("gone."), std::string::npos) << utf8(error.getMessage());
+        parser->setFeature(LxXmlParser::IGNORE_EXTERNAL_DTD_ERROR, true);
+        parser->setInput(gone, UnicodeString(), UnicodeString());
+        EXPECT_EQ(events(parser, false), "<d >d ") << text;
+    }
 }
