@@ -34,6 +34,9 @@ public:
     LxName(LxNameEnum id) : m_id(id) {}
     /// Interns the text in the shared table.
     LxName(const UnicodeString& text);
+    /// The same for a literal, which would otherwise fit the constructors from a text and from a
+    /// value alike.
+    LxName(const char16_t* text) : LxName(UnicodeString(text)) {}
     /// A name value's own id; any other value interns its text form.
     LxName(const LxValue& value);
 
