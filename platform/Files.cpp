@@ -47,6 +47,11 @@ std::FILE* openFile(const std::string& path, const char* mode) {
     return file;
 }
 
+bool setCloseOnExec(int descriptor) {
+    int flags = descriptor < 0 ? -1 : fcntl(descriptor, F_GETFD);
+    return flags >= 0 && fcntl(descriptor, F_SETFD, flags | FD_CLOEXEC) == 0;
+}
+
 bool pathExists(const std::string& path) {
     return path.find('\0') == std::string::npos && ::access(path.c_str(), F_OK) == 0;
 }

@@ -9,6 +9,8 @@ namespace VexoCommon::platform {
 /// Opens a file with an fopen mode ("r", "w", "a", "w+", "a+", with "b" or "t"), not inherited
 /// by programs that the process runs; null for a directory or a failure (errno tells).
 std::FILE* openFile(const std::string& path, const char* mode);
+/// Keeps a descriptor from being inherited by programs that the process runs; false on an error.
+bool setCloseOnExec(int descriptor);
 /// The path names something that exists.
 bool pathExists(const std::string& path);
 /// The path names a directory.

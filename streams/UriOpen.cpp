@@ -5,6 +5,7 @@
 #include <PavoCommon/streams/LxGzipStream.h>
 #include <PavoCommon/streams/LxUri.h>
 
+#include "platform/Files.h"
 #include "platform/Loader.h"
 #include "streams/HttpStream.h"
 #include "streams/JarEntry.h"
@@ -51,6 +52,18 @@ std::istream* openLocalFile(const UnicodeString& path) {
     auto stream = std::make_unique<LxIFileStream>(path, std::ios_base::in | std::ios_base::binary);
     return stream->is_open() ? stream.release() : nullptr;
 }
+
+// The descriptor under a standard file buffer, or -1 where the standard library does not tell.
+struct FileBufDescriptor : std::filebuf {
+    static int of(std::filebuf& buffer) {
+#if defined(__GLIBCXX__)
+        return (buffer.*&FileBufDescriptor::_M_file).fd();
+#else
+        (void)buffer;
+        return -1;
+#endif
+    }
+};
 
 }  // namespace
 
@@ -199,7 +212,10 @@ std::fstream* LxUri::getFStream() const {
     if (!isOpenablePath(path)) return nullptr;
     auto stream = std::make_unique<std::fstream>(
         toSystemPath(path), std::ios_base::in | std::ios_base::out | std::ios_base::binary);
-    return stream->is_open() ? stream.release() : nullptr;
+    if (!stream->is_open()) return nullptr;
+    // The standard buffer opens its file inheritable; programs that the host runs must not get it.
+    platform::setCloseOnExec(FileBufDescriptor::of(*stream->rdbuf()));
+    return stream.release();
 }
 
 std::ostream* LxUri::createOStream(const UnicodeString& name) {

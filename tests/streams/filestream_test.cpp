@@ -1,5 +1,7 @@
 // File streams named in UTF-16: the mode table, opening rules and reading through blocks.
 #include <PavoCommon/streams/LxFileStream.h>
+#include <PavoCommon/streams/LxGzipStream.h>
+#include <PavoCommon/streams/LxUri.h>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,9 @@ TEST(FileStream, FollowsItsModeTable) {
     EXPECT_EQ(none.open(u(path), std::ios::binary), nullptr);  // neither in nor out
     LxFileStreamBuf narrow;
     EXPECT_TRUE(narrow.open(path.c_str(), static_cast<short>(std::ios::in | std::ios::binary)));
+    LxIFileStream old;
+    old.open(u(path).getTerminatedBuffer(), static_cast<short>(std::ios::binary));  // in is added
+    EXPECT_TRUE(old.is_open());
 }
 
 TEST(FileStream, RefusesASecondOpenDirectoriesAndMissingFiles) {
@@ -84,6 +89,45 @@ TEST(FileStream, RefusesASecondOpenDirectoriesAndMissingFiles) {
     EXPECT_TRUE(directory.fail());
     LxIFileStream missing(u(dir.file("missing")));
     EXPECT_TRUE(missing.fail());
+}
+
+// What a program started now would find open: the targets of its inherited descriptors.
+std::string descriptorsOfAChild() {
+    std::FILE* child = popen("ls -l /proc/self/fd/ 2>/dev/null", "r");
+    if (child == nullptr) return {};
+    std::string listing;
+    char block[4096];
+    while (std::size_t n = std::fread(block, 1, sizeof(block), child)) listing.append(block, n);
+    pclose(child);
+    return listing;
+}
+
+TEST(FileStream, DescriptorsAreNotInheritedByProgramsStarted) {
+    streamtest::ScratchDir dir;
+    std::vector<std::string> names = {"in", "out", "narrow", "gzip", "fstream", "ostream", "inherited"};
+    for (const std::string& name : names) writeFile(dir.file(name), "x");
+    LxIFileStream in(u(dir.file("in")), std::ios::binary);
+    LxOFileStream out(u(dir.file("out")), std::ios::app);
+    LxFileStreamBuf narrow;
+    narrow.open(dir.file("narrow").c_str(), std::ios::in);
+    LxGzipStream gzip(u(dir.file("gzip")));
+    std::unique_ptr<std::fstream> both(LxUri(u(dir.file("fstream"))).getFStream());
+    std::unique_ptr<std::ostream> output(LxUri(u(dir.file("ostream"))).getOStream());
+    ASSERT_TRUE(in.is_open() && out.is_open() && narrow.is_open() && gzip.is_open() && both && output);
+    std::FILE* plain = std::fopen(dir.file("inherited").c_str(), "r");  // an inheritable one
+    ASSERT_NE(plain, nullptr);
+
+    std::string listing = descriptorsOfAChild();
+    std::fclose(plain);
+    if (listing.empty()) GTEST_SKIP() << "no listing of a child's descriptors";
+    auto listed = [&](const std::string& name) {
+        return listing.find(dir.file(name) + "\n") != std::string::npos;
+    };
+    ASSERT_TRUE(listed("inherited")) << listing;
+    for (const std::string& name : names) {
+        if (name == "inherited") continue;
+        EXPECT_FALSE(listed(name)) << name;
+    }
 }
 
 TEST(FileStream, ClosingAClosedStreamFails) {

@@ -84,6 +84,7 @@ public:
     void open(const char16_t* name, std::ios_base::openmode mode = std::ios_base::in);
     void open(const UnicodeString& name, std::ios_base::openmode mode = std::ios_base::in);
     void open(const wchar_t* name, std::ios_base::openmode mode = std::ios_base::in);
+    void open(const char16_t* name, short mode) { open(name, LxFileStreamBuf::toOpenMode(mode)); }
     void open(const wchar_t* name, short mode) { open(name, LxFileStreamBuf::toOpenMode(mode)); }
     /// failbit when the buffer's close fails.
     void close();
@@ -105,6 +106,7 @@ public:
     void open(const char16_t* name, std::ios_base::openmode mode = std::ios_base::out);
     void open(const UnicodeString& name, std::ios_base::openmode mode = std::ios_base::out);
     void open(const wchar_t* name, std::ios_base::openmode mode = std::ios_base::out);
+    void open(const char16_t* name, short mode) { open(name, LxFileStreamBuf::toOpenMode(mode)); }
     void open(const wchar_t* name, short mode) { open(name, LxFileStreamBuf::toOpenMode(mode)); }
     /// failbit when the buffer's close fails.
     void close();
