@@ -263,8 +263,9 @@ LxXmlParser::EventType XmlParserImpl::next() {
 }
 
 void XmlParserImpl::expandInContent(LxName name) {
-    // The predefined entities, while they keep their standard texts, are their characters.
-    for (int i = 0; i < PREDEFINED_COUNT; ++i) {
+    // Inside an element the predefined entities, while they keep their standard texts, are their
+    // characters; at top level their text is read as text is read there.
+    for (int i = 0; i < PREDEFINED_COUNT && getDepth() > 0; ++i) {
         if (name == PREDEFINED_ENTITIES[i].name && (m_predefinedIntact & (1u << i))) {
             m_text.append(UChar(PREDEFINED_ENTITIES[i].character));
             return;

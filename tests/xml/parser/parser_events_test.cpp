@@ -171,6 +171,7 @@ TEST(XmlParser, WellFormednessErrorsAreReportedAndParsingGoesOn) {
         {"<a><!-- a--b --></a>", {XML_DOUBLE_HYPHEN_IN_COMMENT}},
         {"<a><!--x", {XML_UNTERMINATED_COMMENT, XML_MISSING_END_TAG}},
         {"x<a/>", {XML_TEXT_AT_TOP_LEVEL, XML_TEXT_AT_TOP_LEVEL}},
+        {"\r&quot;<a/>", {XML_TEXT_AT_TOP_LEVEL, XML_TEXT_AT_TOP_LEVEL, XML_TEXT_AT_TOP_LEVEL}},
         {"<?xml version='2.0'?><a/>", {XML_UNSUPPORTED_VERSION}},
         {"<a/><?xml version='1.0'?>", {XML_UNEXPECTED_XML_DECLARATION}},
         {"<a><!FOO></a>", {XML_UNEXPECTED_MARKUP}},
