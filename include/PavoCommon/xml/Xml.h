@@ -1,9 +1,6 @@
 // Every public header of the XML layer.
 #pragma once
 
-#include <PavoCommon/xml/LxXmlParser.h>
-#include <PavoCommon/xml/LxXmlSerializer.h>
-#include <PavoCommon/xml/LxXmlUtil.h>
 #include <PavoCommon/xml/LxAttr.h>
 #include <PavoCommon/xml/LxDocument.h>
 #include <PavoCommon/xml/LxDocumentFragment.h>
@@ -15,3 +12,6 @@
 #include <PavoCommon/xml/LxPINode.h>
 #include <PavoCommon/xml/LxTextNode.h>
 #include <PavoCommon/xml/LxTreeIterator.h>
+#include <PavoCommon/xml/LxXmlParser.h>
+#include <PavoCommon/xml/LxXmlSerializer.h>
+#include <PavoCommon/xml/LxXmlUtil.h>
