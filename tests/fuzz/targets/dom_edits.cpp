@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t pick = input.byte();
         std::vector<LxNode*> nodes;
         checkLinks(document.get(), nodes);
-        for (const LxPtr<LxNode>& node : loose) checkLinks(node.get(), nodes);
+        for (const LxPtr<LxNode>& node : loose)
+            if (node) checkLinks(node.get(), nodes);
         LxNode* a = nodes[pick % nodes.size()];
         LxNode* b = nodes[(pick / 7 + op) % nodes.size()];
         try {
