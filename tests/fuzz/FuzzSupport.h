@@ -2,6 +2,7 @@
 // and a resolver that answers every URI from the input, so that no run opens a file or the network.
 #pragma once
 
+#include <PavoCommon/foundation/LxName.h>
 #include <PavoCommon/streams/LxArrayIStream.h>
 #include <PavoCommon/streams/LxUri.h>
 
@@ -92,6 +93,16 @@ public:
 private:
     Resolver m_resolver;
     VexoCommon::LxUriReferenceResolver* m_previous;
+};
+
+/// Holds the shared name table for one run, as a host does around its work: names that the run
+/// interns go with the table when the run ends, so that memory does not grow from run to run.
+class HeldNames {
+public:
+    HeldNames() { VexoCommon::LxNameTable::addRefSharedNameTable(); }
+    ~HeldNames() { VexoCommon::LxNameTable::releaseSharedNameTable(); }
+    HeldNames(const HeldNames&) = delete;
+    HeldNames& operator=(const HeldNames&) = delete;
 };
 
 /// A small hash, for telling inputs apart in the URIs that a run makes up.

@@ -13,6 +13,7 @@
 using namespace VexoCommon;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    pavofuzz::HeldNames names;
     pavofuzz::Input input(data, size);
     const std::uint8_t choices = input.byte();
     const std::int32_t number = input.int32();

@@ -44,6 +44,7 @@ void dataUri(const LxDataUri& uri) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    pavofuzz::HeldNames names;
     pavofuzz::Input input(data, size);
     const std::uint8_t choices = input.byte();
     const bool raw = choices & 1;

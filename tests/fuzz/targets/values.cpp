@@ -54,6 +54,7 @@ void describe(const LxValue& value) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    pavofuzz::HeldNames names;
     pavofuzz::Input input(data, size);
     const std::uint8_t choices = input.byte();
     const UnicodeString text = pavofuzz::text(input.rest(), choices & 1);
