@@ -42,10 +42,6 @@ void LxInflaterStreamBuf::reset() {
     setg(s.buffer, s.buffer, s.buffer);
 }
 
-bool LxInflaterStreamBuf::isDamaged() const {
-    return m_state->damaged;
-}
-
 LxInflaterStreamBuf::int_type LxInflaterStreamBuf::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     State& s = *m_state;

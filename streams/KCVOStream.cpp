@@ -197,7 +197,10 @@ void LxKCVOStreamBuf::writeRawStream(std::istream& in) {
     sync();
     if (m_target == nullptr) return;
     if (!m_limit) {
-        *m_target << in.rdbuf();
+        // Inserting an empty stream would fail the target, and with it all later output.
+        std::streambuf* source = in.rdbuf();
+        if (source == nullptr || traits_type::eq_int_type(source->sgetc(), traits_type::eof())) return;
+        *m_target << source;
         if (!*m_target) markStreamBad(m_owner);
         return;
     }

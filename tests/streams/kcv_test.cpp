@@ -171,6 +171,10 @@ TEST(KCVOStream, CopiesRawStreams) {
     std::istringstream raw("<raw>");
     out.writeRawStream(raw);
     EXPECT_EQ(*out.getOutputStream() ? target.str() : "", "\xC3\xA9<raw>");
+    std::istringstream empty;  // copying nothing fails neither the target nor what follows
+    out.writeRawStream(empty).writeString(u"!");
+    EXPECT_EQ(*out.getOutputStream() ? target.str() : "", "\xC3\xA9<raw>!");
+    EXPECT_TRUE(out.good());
 
     std::ostringstream limited;
     LxKCVOStream cut(&limited, "UTF-8", false, LxKCVOStreamBuf::LF_KEEP, false);

@@ -27,8 +27,6 @@ public:
 
     /// Starts again: the next read gives the first inflated byte.
     void reset();
-    /// The data was found corrupt or cut short.
-    bool isDamaged() const;
     /// The stream whose badbit a fault sets (LxInflaterStream sets itself); null for none.
     void setOwner(std::ios* owner) { m_owner = owner; }
 
