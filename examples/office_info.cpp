@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ std::string printable(const UnicodeString& name) {
     }
     return out;
 }
+
+// The files that this host reads come from anywhere: nothing that a part names (a DTD, an
+// external entity) is opened, every such URI reads as empty.
+class OpenNothing : public LxUriReferenceResolver {
+public:
+    std::istream* resolve(const UnicodeString&) override { return new std::istringstream(std::string()); }
+};
 
 const char* oleKindName(OleCompFile::OLEDOCUMENT_TYPE kind) {
     switch (kind) {
@@ -154,6 +162,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: office_info FILE\n");
         return 2;
     }
+    static OpenNothing openNothing;
+    LxUri::setUriReferenceResolver(&openNothing);
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "office_info: cannot open %s\n", argv[1]);
