@@ -1,5 +1,6 @@
-// Output onto a full disk. The stand-in for a full file system is /dev/full, on which every write
-// fails with ENOSPC, the error a full disk gives; it needs no mount and no privileges.
+// Output onto a full disk: a small file system of 64 KiB mounted for the test where the process
+// may mount one (else those tests are skipped), and /dev/full everywhere, on which every write
+// fails with ENOSPC, the error that a full disk gives.
 #include <PavoCommon/streams/LxGzipOStream.h>
 #include <PavoCommon/streams/LxGzipStream.h>
 #include <PavoCommon/streams/LxTempFile.h>
@@ -9,6 +10,8 @@
 #include "failure/FailureSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
 
 #include <chrono>
 #include <fstream>
@@ -103,4 +106,59 @@ TEST(FullDisk, ATemporaryFileThatCannotBeMadeThrowsAndFreesTheLock) {
     ASSERT_EQ(other.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the lock is held";
     EXPECT_TRUE(other.get());
     EXPECT_EQ(folder.entries(), 0);  // and the file it made went with it
+}
+
+namespace {
+
+/// A tmpfs of 64 KiB mounted on a scratch folder for one test; skipped without the privilege.
+class SmallDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (mount("tmpfs", m_folder.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+            GTEST_SKIP() << "this process may not mount a file system";
+        m_mounted = true;
+    }
+    void TearDown() override {
+        if (m_mounted) umount2(m_folder.path().c_str(), MNT_DETACH);
+    }
+    UnicodeString file(const std::string& name) const { return m_folder.ufile(name); }
+    std::string path(const std::string& name) const { return m_folder.file(name); }
+
+private:
+    failuretest::ScratchFolder m_folder;
+    bool m_mounted = false;
+};
+
+}  // namespace
+
+TEST_F(SmallDisk, SaveThatFillsTheDiskReportsTheOutputErrorAndKeepsWhatWasWritten) {
+    LxPtr<LxDocument> document(new LxDocument());
+    document->loadXml(largeDocument(), nullptr);
+    const int descriptors = openDescriptors();
+    EXPECT_EQ(errorCodeOf([&] { document->save(file("large.xml"), nullptr); }), IO_OUTPUT_ERROR);
+    EXPECT_EQ(openDescriptors(), descriptors);
+    EXPECT_GT(std::filesystem::file_size(path("large.xml")), 0u);  // what was written stays
+
+    // Room again: the document saves with a fresh serializer.
+    std::filesystem::remove(path("large.xml"));
+    LxPtr<LxDocument> small(new LxDocument());
+    small->loadXml(smallDocument(), nullptr);
+    small->save(file("small.xml"), nullptr);
+    LxPtr<LxDocument> again(new LxDocument());
+    again->load(file("small.xml"), nullptr);
+    EXPECT_EQ(again->saveXml(nullptr), small->saveXml(nullptr));
+}
+
+TEST_F(SmallDisk, GzipOutputThatFillsTheDiskGoesBad) {
+    const int descriptors = openDescriptors();
+    {
+        LxGzipOStream out(file("big.gz"));
+        std::string noise(200000, '\0');
+        unsigned state = 12345;
+        for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+        out.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+        out.flush();
+        EXPECT_TRUE(out.bad());
+    }
+    EXPECT_EQ(openDescriptors(), descriptors);
 }
