@@ -53,6 +53,14 @@ bool isXmlChar(UChar32 c) {
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// A copy that holds no more than its text: what callers keep (document nodes) should carry neither
+// the growth room of the parser's buffers nor a share of them.
+UnicodeString exactCopy(const UnicodeString& text, int from, int length) {
+    UnicodeString copy(length, UChar32(0), 0);
+    copy.append(text, from, length);
+    return copy;
+}
+
 bool allWhitespace(const UnicodeString& text, int from) {
     for (int i = from; i < text.length(); ++i)
         if (!isXmlWhitespace(text[i])) return false;
@@ -925,7 +933,7 @@ UnicodeString XmlParserImpl::getText() {
         m_textCache = lookupEntity(m_entityName, false);
     } else {
         const int from = std::max(0, std::min(m_textStart, m_text.length()));
-        m_textCache = UnicodeString(m_text, from);
+        m_textCache = exactCopy(m_text, from, m_text.length() - from);
     }
     return m_textCache;
 }
@@ -967,7 +975,8 @@ LxName XmlParserImpl::getAttributePrefix(int index) const {
 UnicodeString XmlParserImpl::getAttributeValue(int index) const {
     if (index < 0 || index >= getAttributeCount())
         throwLibError(LIB_OUT_OF_RANGE, SOURCE_PARSER_GET_ATTRIBUTE_VALUE);
-    return m_attributes[index].value;
+    const UnicodeString& value = m_attributes[index].value;
+    return exactCopy(value, 0, value.length());
 }
 
 UnicodeString XmlParserImpl::getAttributeValue(LxName namespaceUri, LxName name) const {

@@ -80,6 +80,7 @@ void XmlSerializerImpl::reset() {
     m_ownedOutput.reset();
     m_pending.clear();
     m_tagBindings.clear();
+    m_nameBytes.clear();
     m_prefixCounter = 0;
     m_state = STATE_NO_OUTPUT;
 }
@@ -157,6 +158,7 @@ void XmlSerializerImpl::startDocument(const UnicodeString& encoding, const Unico
     m_encoding = normalizeEncoding(m_encoding);
     const char* declared = nullptr;
     m_outputEncoding = OUTPUT_UTF8;
+    m_nameBytes.clear();  // they were encoded for the encoding given to setOutput()
     if (!m_encoding.isEmpty()) {
         switch (classify(m_encoding)) {
             case CLASS_ASCII: m_outputEncoding = OUTPUT_ASCII; break;
@@ -301,10 +303,10 @@ void XmlSerializerImpl::writeStartTag(LxName ns, LxName prefix, LxName name, boo
     checkStream();
     writeByte('<');
     if (!prefix.isEmpty()) {
-        writeName(prefix.toString());
+        writeName(prefix);
         writeByte(':');
     }
-    writeName(name.toString());
+    writeName(name);
     m_state = STATE_TAG_OPEN;
 }
 
@@ -344,10 +346,10 @@ void XmlSerializerImpl::attributeSub(LxName ns, LxName prefix, LxName name, cons
     if (!ns.isEmpty()) m_tagBindings.push_back({prefix, ns});
     writeByte(' ');
     if (!prefix.isEmpty()) {
-        writeName(prefix.toString());
+        writeName(prefix);
         writeByte(':');
     }
-    writeName(name.toString());
+    writeName(name);
     writeRaw("=\"");
     writeEscaped(value, FLAGS_ATTRIBUTE);
     writeByte('"');
@@ -363,7 +365,7 @@ bool XmlSerializerImpl::closeStartTag(bool empty) {
             writeRaw(" xmlns");
             if (!prefix.isEmpty()) {
                 writeByte(':');
-                writeName(prefix.toString());
+                writeName(prefix);
             }
             writeRaw("=\"");
             writeEscaped(uri.toString(), FLAGS_NAMESPACE);
@@ -529,8 +531,47 @@ bool XmlSerializerImpl::writeEncoded(UChar32 c) {
     return false;
 }
 
+namespace {
+
+// Whether an ASCII unit is written as its own byte under a set of escape flags.
+constexpr bool isPlainUnder(int unit, int flags) {
+    const bool lineEnd = unit == '\t' || unit == '\n' || unit == '\r';
+    if (unit < 0x20 && !lineEnd) return false;  // dropped, or a reference
+    if (unit == 0x7F && (flags & 0x8)) return false;
+    if (!flags) return true;
+    if (unit == '&' || unit == '<' || unit == '>') return false;
+    if (unit == '"' && (flags & 0x2)) return false;
+    if (unit == '\'' && (flags & 0x4)) return false;
+    if (lineEnd && (flags & 0x10)) return false;
+    return true;
+}
+
+// For each of the 32 flag sets, the ASCII units that go out unchanged.
+struct PlainUnitTable {
+    bool plain[32][128];
+    constexpr PlainUnitTable() : plain() {
+        for (int f = 0; f < 32; ++f)
+            for (int u = 0; u < 128; ++u) plain[f][u] = isPlainUnder(u, f);
+    }
+};
+
+constexpr PlainUnitTable PLAIN_UNITS{};
+
+}  // namespace
+
 void XmlSerializerImpl::writeEscaped(const UChar* text, int length, int flags) {
+    const bool* plain = PLAIN_UNITS.plain[flags & 0x1F];
     for (int i = 0; i < length;) {
+        // A run of ASCII that needs no escape goes out in one step.
+        int end = i;
+        while (end < length && text[end] < 0x80 && plain[text[end]]) ++end;
+        if (end > i) {
+            const size_t at = m_pending.size();
+            m_pending.resize(at + size_t(end - i));
+            for (int k = i; k < end; ++k) m_pending[at + size_t(k - i)] = char(text[k]);
+            i = end;
+            if (i == length) break;
+        }
         const UChar unit = text[i];
         if (unit < 0x80) {
             ++i;
@@ -575,6 +616,18 @@ void XmlSerializerImpl::writeEscaped(const UChar* text, int length, int flags) {
         if (!isLegalChar(c)) c = 0xFFFD;
         if (!writeEncoded(c)) writeCharRef(unsigned(c));
     }
+}
+
+void XmlSerializerImpl::writeName(LxName name) {
+    auto found = m_nameBytes.find(name);
+    if (found != m_nameBytes.end()) {
+        m_pending.append(found->second);
+        return;
+    }
+    const size_t at = m_pending.size();
+    writeName(name.toString());
+    if (m_nameBytes.size() >= NAME_BYTES_LIMIT) m_nameBytes.clear();
+    m_nameBytes.emplace(name, m_pending.substr(at));
 }
 
 void XmlSerializerImpl::writeName(const UnicodeString& name) {

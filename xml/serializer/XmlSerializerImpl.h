@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -115,6 +116,8 @@ private:
     /// A name or prefix, which cannot hold a character reference: 0x1007 when the encoding lacks
     /// one of its characters.
     void writeName(const UnicodeString& name);
+    /// The same for an interned name, whose bytes are kept for its next use.
+    void writeName(LxName name);
     void writePendingBytes();
 
     State m_state = STATE_NO_OUTPUT;
@@ -127,6 +130,8 @@ private:
     UConverter* m_shiftJis = nullptr;
     std::string m_pending;
     std::vector<std::pair<LxName, LxName>> m_tagBindings;  // (prefix, URI) used by the open tag
+    static constexpr size_t NAME_BYTES_LIMIT = 4096;
+    std::unordered_map<int, std::string> m_nameBytes;  // names in the output encoding
     int m_prefixCounter = 0;
 };
 
