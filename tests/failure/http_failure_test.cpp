@@ -114,6 +114,9 @@ TEST(FailingServer, AResetInMidBodyEndsTheStreamShort) {
 }
 
 TEST(FailingServer, RedirectsInACircleEndInANullStream) {
+    // Counted before the server starts and after it stops: its own connections are descriptors
+    // of this process too, and close only when it notices.
+    const int descriptors = openDescriptors();
     httplib::Server web;
     web.Get("/a",
             [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/b", 302); });
@@ -123,7 +126,6 @@ TEST(FailingServer, RedirectsInACircleEndInANullStream) {
     ASSERT_GT(port, 0);
     std::thread thread([&] { web.listen_after_bind(); });
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/a";
-    const int descriptors = openDescriptors();
 
     endsInTime([&] {
         LxUri uri(u(url));
@@ -139,7 +141,7 @@ TEST(FailingServer, RedirectsInACircleEndInANullStream) {
         LxPtr<LxDocument> document(new LxDocument());
         EXPECT_EQ(errorCodeOf([&] { document->load(u(url), nullptr); }), IO_CANNOT_OPEN_FILE);
     });
-    EXPECT_EQ(openDescriptors(), descriptors);
     web.stop();
     thread.join();
+    EXPECT_EQ(openDescriptors(), descriptors);
 }
