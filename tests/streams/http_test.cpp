@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "TestServers.h"
@@ -182,6 +183,52 @@ TEST(HttpConnect, ReportsAConnectionThatNobodyAnswers) {
     EXPECT_EQ(uri.getStream(&info, &message, false), nullptr);
     EXPECT_EQ(message, u"Cannot open URL: 0007");  // the client's code for a refused connection
     close(holder);
+}
+
+// Sets an environment variable for the length of a test, then puts back what was there.
+class EnvironmentSetting {
+public:
+    EnvironmentSetting(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, hadValue_ = true;
+        setenv(name, value, 1);
+    }
+    ~EnvironmentSetting() {
+        if (hadValue_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+    bool hadValue_ = false;
+};
+
+TEST(HttpProxy, TheSystemsProxySettingsApply) {
+    // A proxy on loopback answers for a host that no resolver knows: only through it can the
+    // request succeed.
+    streamtest::HttpServer proxy;
+    std::mutex seenLock;
+    std::string target, host;
+    proxy.server.Get(R"(.*)", [&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard<std::mutex> guard(seenLock);
+        target = request.target;
+        host = request.get_header_value("Host");
+        response.set_content("through the proxy", "text/plain");
+    });
+    proxy.start();
+    EnvironmentSetting httpProxy("http_proxy", proxy.url("http", "").c_str());
+    EnvironmentSetting noProxy("no_proxy", "");
+    EnvironmentSetting noProxyUpper("NO_PROXY", "");
+    std::unique_ptr<std::istream> in(LxUri(u"http://pavo-proxied.invalid/page").getStream());
+    ASSERT_TRUE(in);
+    EXPECT_EQ(readAll(*in), "through the proxy");
+    std::lock_guard<std::mutex> guard(seenLock);
+    EXPECT_EQ(target, "http://pavo-proxied.invalid/page");
+    EXPECT_EQ(host, "pavo-proxied.invalid");
 }
 
 TEST(Https, RefusesAnUntrustedCertificate) {
