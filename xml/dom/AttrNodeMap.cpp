@@ -31,10 +31,6 @@ bool AttrNodeMap::isEmpty() const {
     return m_last == nullptr;
 }
 
-LxElement* AttrNodeMap::getOwnerElement() const {
-    return m_owner;
-}
-
 void AttrNodeMap::append(LxNode* attr) {
     attr->addRef();
     attr->m_parent = m_owner;

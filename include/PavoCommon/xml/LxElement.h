@@ -144,8 +144,6 @@ public:
     bool isEmpty() const;
     /// Unlinks attr when the map holds it and returns it; null otherwise.
     LxPtr<LxNode> removeNode(LxNode* attr);
-    /// The element whose map this is; null for a map that outlived its element.
-    LxElement* getOwnerElement() const;
 
 private:
     friend class LxElement;
