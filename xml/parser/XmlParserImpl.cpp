@@ -69,22 +69,6 @@ bool allWhitespace(const UnicodeString& text, int from) {
 
 }  // namespace
 
-LxXmlParser::~LxXmlParser() = default;
-void LxXmlParser::setStreamType(const LxUri::ContentInfo*, const UnicodeString&) {}
-void LxXmlParser::setCallbackError(ErrorCallback, void*) {}
-UnicodeString LxXmlParser::getBaseUri() const {
-    return UnicodeString();
-}
-void LxXmlParser::addMathMLEntityMap() {}
-void LxXmlParser::rewind() {}
-void LxXmlParser::setAutoClose(bool) {}
-
-void LxXmlParser::setInput(const UnicodeString& uri, const UnicodeString& encoding,
-                           const UnicodeString& baseUri) {
-    LxUri target(uri, LxUri::URISTR_CSS);
-    setInput(target, encoding, baseUri);
-}
-
 // Construction and reset
 
 XmlParserImpl::XmlParserImpl() {
