@@ -100,13 +100,21 @@ public:
         for (const Row& row : m_rows) {
             std::optional<double> ratio;
             if (row.ours && row.peer && *row.peer > 0) ratio = *row.ours / *row.peer;
+            // A row without a bound only shows where a figure stands.
+            const bool informative = row.bound == 0;
             const bool met = ratio && (row.atMost ? *ratio <= row.bound : *ratio >= row.bound);
-            if (!met) ++short_;
+            if (!met && !informative) ++short_;
             const std::string peer = format(row.peer) + (row.peerName.empty() ? "" : " " + row.peerName);
             std::printf("| %s (%s) | %s | %s | %s | %s | %s %s | %s | %s |\n", row.job.c_str(),
                         row.unit.c_str(), row.input.c_str(), format(row.ours).c_str(), peer.c_str(),
-                        format(ratio).c_str(), row.atMost ? "<=" : ">=", format(row.bound).c_str(),
-                        format(row.pugixml).c_str(), met ? "ok" : "SHORT");
+                        format(ratio).c_str(),
+                        informative  ? ""
+                        : row.atMost ? "<="
+                                     : ">=",
+                        informative ? "-" : format(row.bound).c_str(), format(row.pugixml).c_str(),
+                        informative ? ""
+                        : met       ? "ok"
+                                    : "SHORT");
         }
         return short_;
     }
@@ -135,6 +143,16 @@ void buildRows(Table& table) {
                    w.markupHeavy ? 1.2 : 0.8});
         table.add({"load and destroy", w.name, "MB/s", table.rate(load + "pavo"), table.rate(load + "xerces"),
                    table.rate(load + "pugixml"), "Xerces-C", 1.0});
+    }
+    for (const Workload& w : workloads()) {
+        table.add({"load, beside allocation alone",
+                   w.name,
+                   "MB/s",
+                   table.rate("load/" + w.name + "/pavo"),
+                   table.rate("alloc/" + w.name + "/nodes"),
+                   {},
+                   "alloc",
+                   0});
     }
     for (const Workload& w : workloads()) {
         const std::string save = "save/" + w.name + "/";

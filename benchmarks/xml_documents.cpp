@@ -4,12 +4,14 @@
 #include "BenchSupport.h"
 
 #include <PavoCommon/xml/LxDocument.h>
+#include <PavoCommon/xml/LxXmlUtil.h>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <pugixml.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -101,9 +103,47 @@ void addHeap(const std::string& library, const Workload& workload) {
     })->Iterations(1);
 }
 
+// The blocks that a tree of the document needs at the least: one for each node, of the public node
+// size, with the UTF-16 text of a text or attribute value in the same block. Gathered by pulling
+// the document once.
+std::vector<size_t> nodeBlocks(const Workload& workload) {
+    std::vector<size_t> blocks;
+    LxPtr<LxXmlParser> parser = LxXmlUtil::createXmlParser();
+    parser->setInput(UnicodeString::fromUTF8(workload.path), UnicodeString(), UnicodeString());
+    for (LxXmlParser::EventType event; (event = parser->next()) != LxXmlParser::END_DOCUMENT;) {
+        if (event == LxXmlParser::START_TAG) {
+            blocks.push_back(sizeof(LxElement));
+            for (int i = 0; i < parser->getAttributeCount(); ++i)
+                blocks.push_back(sizeof(LxAttr) + 2 * size_t(parser->getAttributeValue(i).length()));
+        } else if (event == LxXmlParser::TEXT) {
+            blocks.push_back(sizeof(LxTextNode) + 2 * size_t(parser->getText().length()));
+        }
+    }
+    return blocks;
+}
+
+// Allocating and freeing those blocks in document order, without parsing: the floor that loading
+// stands on.
+void addAllocation(const Workload& workload) {
+    auto blocks = std::make_shared<std::vector<size_t>>(nodeBlocks(workload));
+    add("alloc/" + workload.name + "/nodes", [&workload, blocks](benchmark::State& state) {
+        std::vector<char*> held(blocks->size());
+        for (auto _ : state) {
+            for (size_t i = 0; i < held.size(); ++i) {
+                held[i] = static_cast<char*>(std::malloc((*blocks)[i]));
+                if (!held[i]) throw std::bad_alloc();
+                held[i][0] = 1;
+            }
+            for (char* block : held) std::free(block);
+        }
+        state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(workload.bytes.size()));
+    });
+}
+
 }  // namespace
 
 void registerXmlDocuments() {
+    for (const Workload& workload : workloads()) addAllocation(workload);
     for (const Workload& workload : workloads()) {
         addLoad<PavoTree>("pavo", workload);
         addLoad<Libxml2Tree>("libxml2", workload);
