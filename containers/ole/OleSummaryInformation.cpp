@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace VexoCommon {
 
@@ -212,12 +213,17 @@ int OleSummaryInformation::getSummaryInformation() {
     // Every section-list entry takes 20 bytes: a count that the stream cannot hold is damage.
     if (!fits(m_sectionCount, SECTION_LIST_ENTRY_SIZE)) return -1;
     m_sections.resize(m_sectionCount);
+    // Tables and dictionaries of sound sections do not overlap: together they hold no more entries
+    // than the stream has room for, however many sections name the same bytes.
+    const uint64_t roomForEntries = m_data.size() / TABLE_ENTRY_SIZE;
+    uint64_t tableEntries = 0, dictionaryEntries = 0;
     int result = 1;
     for (OlePropertySection& section : m_sections) {
         if (!getCLSID(section.formatId) || !getDWORD(section.offset)) return -1;
         const size_t listPosition = m_cursor;
         if (!seek(section.offset) || !getDWORD(section.size) || !getDWORD(section.propertyCount) ||
-            !fits(section.propertyCount, TABLE_ENTRY_SIZE)) {
+            !fits(section.propertyCount, TABLE_ENTRY_SIZE) ||
+            (tableEntries += section.propertyCount) > roomForEntries) {
             result = -1;
             seek(listPosition);
             continue;
@@ -241,6 +247,8 @@ int OleSummaryInformation::getSummaryInformation() {
                 }
                 bound = nextOffset;
             }
+            // A section has one dictionary: a table that names it again does not read it again.
+            const bool readsDictionary = entry.propertyId == 0 && !section.hasDictionary;
             if (entry.propertyId == 0) section.hasDictionary = true;
             uint32_t type;
             if (!seek(section.position + static_cast<uint64_t>(entry.valueOffset)) || !getDWORD(type)) {
@@ -249,12 +257,13 @@ int OleSummaryInformation::getSummaryInformation() {
             }
             entry.type = type;
             entry.valuePosition = m_cursor;
-            if (entry.propertyId == 0) {
+            if (readsDictionary) {
                 const uint32_t count = type;
                 for (uint32_t n = 0; n < count; ++n) {
                     OleDictionaryEntry name;
                     uint32_t length;
-                    if (!getDWORD(name.propertyId) || !getDWORD(length)) {
+                    if (++dictionaryEntries > roomForEntries || !getDWORD(name.propertyId) ||
+                        !getDWORD(length)) {
                         result = -1;
                         break;
                     }
@@ -330,13 +339,13 @@ int OleSummaryInformation::getProperty(unsigned long id, LxValue& value) {
 int OleSummaryInformation::getHyperLinks(std::vector<UnicodeString>& links) {
     for (const OlePropertySection& section : m_sections) {
         if (!section.hasDictionary) continue;
+        // The ids that the dictionary names "_PID_HLINKS", found once for the whole table.
+        std::set<uint32_t> hyperlinkIds;
+        for (const OleDictionaryEntry& name : section.dictionary)
+            if (std::strcmp(name.name.c_str(), HYPERLINKS_NAME) == 0) hyperlinkIds.insert(name.propertyId);
         for (const OlePropertyEntry& entry : section.properties) {
-            if (entry.propertyId < 2 || entry.type != VT_BLOB) continue;
-            const bool named = std::any_of(
-                section.dictionary.begin(), section.dictionary.end(), [&](const OleDictionaryEntry& d) {
-                    return d.propertyId == entry.propertyId && d.name.c_str() == std::string(HYPERLINKS_NAME);
-                });
-            if (!named) continue;
+            if (entry.propertyId < 2 || entry.type != VT_BLOB || !hyperlinkIds.count(entry.propertyId))
+                continue;
             seek(entry.valuePosition);
             uint32_t size, count;
             if (!getDWORD(size) || !getDWORD(count)) continue;

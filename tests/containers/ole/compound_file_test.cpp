@@ -2,16 +2,13 @@
 #include <PavoCommon/containers/OleCompFile.h>
 #include <PavoCommon/containers/OleStream.h>
 
+#include "containers/ole/AddressSpaceLimit.h"
 #include "containers/ole/CompoundFileBuilder.h"
 #include "containers/ole/TempDir.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -194,9 +191,7 @@ TEST(CompoundFile, LoopingDifatChainFailsToOpen) {
 // A header and DIFAT chain can list millions of FAT sectors in a few megabytes; until those
 // sectors are read, the reader must not size a table for them (each would take 128 entries).
 TEST(CompoundFile, DifatListingSectorsBeyondTheFileAllocatesNoTableForThem) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address space limit does not apply under the address sanitizer";
-#else
+    if (!oletest::ADDRESS_SPACE_LIMITS) GTEST_SKIP() << "no address space limit under the address sanitizer";
     constexpr int32_t DIFAT_SECTORS = 20000, BEYOND = 0x10000000;
     CompoundFileBuilder builder;
     std::string file(size_t(DIFAT_SECTORS + 1) * 512, '\0');
@@ -222,21 +217,14 @@ TEST(CompoundFile, DifatListingSectorsBeyondTheFileAllocatesNoTableForThem) {
     file.shrink_to_fit();
     KoStreamIOobj source(&in);
     OleCompFile ole;
-
-    // Half a gigabyte more address space than the test holds now; the table alone would take 1.3 GB.
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    rlimit previous;
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &previous), 0);
-    rlimit limited = previous;
-    limited.rlim_cur =
-        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t(512) << 20);
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
     bool opened = true;
-    EXPECT_NO_THROW(opened = ole.OLEopen(&source));
-    setrlimit(RLIMIT_AS, &previous);
+    {
+        // The table alone would take 1.3 GB.
+        oletest::AddressSpaceLimit limit(uint64_t(512) << 20);
+        ASSERT_TRUE(limit.isSet());
+        EXPECT_NO_THROW(opened = ole.OLEopen(&source));
+    }
     EXPECT_FALSE(opened);
-#endif
 }
 
 TEST(CompoundFile, NameSkipsZeroUnits) {

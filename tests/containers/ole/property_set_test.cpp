@@ -3,6 +3,7 @@
 #include <PavoCommon/containers/OleSummaryInformation.h>
 #include <PavoCommon/values/LxValue.h>
 
+#include "containers/ole/AddressSpaceLimit.h"
 #include "containers/ole/CompoundFileBuilder.h"
 #include "containers/ole/PropertySetBuilder.h"
 #include "support/TestSupport.h"
@@ -147,6 +148,55 @@ TEST(PropertySet, ReadsTheHyperlinksOfTheDocumentSummary) {
     std::vector<UnicodeString> none;
     EXPECT_EQ(damagedSummary.getHyperLinks(none), -1);
     EXPECT_TRUE(none.empty());
+}
+
+// A section has one dictionary; a table that names the same one again and again must not copy it
+// for every entry (a megabyte of stream would become gigabytes of names).
+TEST(PropertySet, RepeatedDictionaryIsReadOnce) {
+    if (!oletest::ADDRESS_SPACE_LIMITS) GTEST_SKIP() << "no address space limit under the address sanitizer";
+    constexpr uint32_t ENTRIES = 65536;
+    PropertySetBuilder p;
+    std::string dictionary = p.u32(ENTRIES);
+    for (uint32_t i = 0; i < ENTRIES; ++i) dictionary += p.u32(i + 2) + p.u32(0);
+    PropertySetBuilder::Section section(ENTRIES, {0, ""});
+    section.back().second = dictionary;  // every entry's value starts where this one does
+    PropertyFile ole({{DOCUMENT_SUMMARY, p.build({section})}});
+    OleSummaryInformation summary;
+    int result = 0;
+    {
+        oletest::AddressSpaceLimit limit(uint64_t(512) << 20);
+        ASSERT_TRUE(limit.isSet());
+        EXPECT_NO_THROW(result = summary.initDocumentSummaryInformation(&ole.file));
+    }
+    EXPECT_EQ(result, 1);
+}
+
+// Sections of a sound stream do not share their tables: a section list that names one table
+// again and again holds more table entries than the stream, which is damage, not a reason to
+// copy the table for every section.
+TEST(PropertySet, SectionsSharingOneTableAreReadAsFarAsTheStreamHolds) {
+    if (!oletest::ADDRESS_SPACE_LIMITS) GTEST_SKIP() << "no address space limit under the address sanitizer";
+    constexpr uint32_t SECTIONS = 20000, PROPERTIES = 20000;
+    PropertySetBuilder p;
+    std::string stream =
+        "\xFE\xFF" + p.u16(0) + p.u32(0x00020006) + std::string(16, '\x11') + p.u32(SECTIONS);
+    const uint32_t sectionOffset = 28 + 20 * SECTIONS, tableEnd = 8 + 8 * PROPERTIES;
+    for (uint32_t i = 0; i < SECTIONS; ++i) stream += std::string(16, '\x22') + p.u32(sectionOffset);
+    stream += p.u32(tableEnd + 8) + p.u32(PROPERTIES);
+    for (uint32_t i = 0; i < PROPERTIES; ++i) stream += p.u32(i + 2) + p.u32(tableEnd);
+    stream += p.i4(7);
+    PropertyFile ole({{SUMMARY, stream}});
+    OleSummaryInformation summary;
+    int result = 0;
+    {
+        oletest::AddressSpaceLimit limit(uint64_t(512) << 20);
+        ASSERT_TRUE(limit.isSet());
+        EXPECT_NO_THROW(result = summary.initSummaryInformation(&ole.file));
+    }
+    EXPECT_EQ(result, -1);
+    LxValue title;
+    EXPECT_EQ(summary.getProperty(OleSummaryInformation::PID_TITLE, title), 1);
+    EXPECT_EQ(title.getIntegerValue(), 7);
 }
 
 TEST(PropertySet, PropertySetTakesTheFourTexts) {
