@@ -1,7 +1,6 @@
 // Caps the process's address space a given amount above what it holds now, for the life of the
 // object: a reader that sizes a table by a count that its input cannot back then fails with
-// std::bad_alloc instead of taking the machine's memory. Not usable under the address sanitizer,
-// which reserves more address space than any such cap.
+// std::bad_alloc instead of taking the machine's memory.
 #pragma once
 
 #include <sys/resource.h>
@@ -12,10 +11,11 @@
 
 namespace oletest {
 
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers reserve more address space than any such cap, and their allocators abort on it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool ADDRESS_SPACE_LIMITS = false;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool ADDRESS_SPACE_LIMITS = false;
 #else
 constexpr bool ADDRESS_SPACE_LIMITS = true;

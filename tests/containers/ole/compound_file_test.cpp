@@ -191,7 +191,7 @@ TEST(CompoundFile, LoopingDifatChainFailsToOpen) {
 // A header and DIFAT chain can list millions of FAT sectors in a few megabytes; until those
 // sectors are read, the reader must not size a table for them (each would take 128 entries).
 TEST(CompoundFile, DifatListingSectorsBeyondTheFileAllocatesNoTableForThem) {
-    if (!oletest::ADDRESS_SPACE_LIMITS) GTEST_SKIP() << "no address space limit under the address sanitizer";
+    if (!oletest::ADDRESS_SPACE_LIMITS) GTEST_SKIP() << "no address space limit under a sanitizer";
     constexpr int32_t DIFAT_SECTORS = 20000, BEYOND = 0x10000000;
     CompoundFileBuilder builder;
     std::string file(size_t(DIFAT_SECTORS + 1) * 512, '\0');

@@ -153,7 +153,7 @@ TEST(PropertySet, ReadsTheHyperlinksOfTheDocumentSummary) {
 // A section has one dictionary; a table that names the same one again and again must not copy it
 // for every entry (a megabyte of stream would become gigabytes of names).
 TEST(PropertySet, RepeatedDictionaryIsReadOnce) {
-    if (!oletest::ADDRESS_SPACE_LIMITS) GTEST_SKIP() << "no address space limit under the address sanitizer";
+    if (!oletest::ADDRESS_SPACE_LIMITS) GTEST_SKIP() << "no address space limit under a sanitizer";
     constexpr uint32_t ENTRIES = 65536;
     PropertySetBuilder p;
     std::string dictionary = p.u32(ENTRIES);
@@ -175,7 +175,7 @@ TEST(PropertySet, RepeatedDictionaryIsReadOnce) {
 // again and again holds more table entries than the stream, which is damage, not a reason to
 // copy the table for every section.
 TEST(PropertySet, SectionsSharingOneTableAreReadAsFarAsTheStreamHolds) {
-    if (!oletest::ADDRESS_SPACE_LIMITS) GTEST_SKIP() << "no address space limit under the address sanitizer";
+    if (!oletest::ADDRESS_SPACE_LIMITS) GTEST_SKIP() << "no address space limit under a sanitizer";
     constexpr uint32_t SECTIONS = 20000, PROPERTIES = 20000;
     PropertySetBuilder p;
     std::string stream =
