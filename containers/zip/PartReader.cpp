@@ -116,7 +116,8 @@ private:
 
 }  // namespace
 
-bool readPart(std::istream& in, const std::function<PartStep(LxXmlParser&)>& visit) {
+bool readPart(std::istream& in, const std::function<PartStep(LxXmlParser&)>& visit, bool* outOfMemory) {
+    if (outOfMemory) *outOfMemory = false;
     try {
         DoctypeGuardBuf guard(in);
         std::istream guarded(&guard);
@@ -128,6 +129,9 @@ bool readPart(std::istream& in, const std::function<PartStep(LxXmlParser&)>& vis
             if (event == LxXmlParser::END_DOCUMENT) return true;
             if (event == LxXmlParser::START_TAG && visit(*parser) == PartStep::STOP) return false;
         }
+    } catch (const std::bad_alloc&) {
+        if (outOfMemory) *outOfMemory = true;
+        return false;
     } catch (...) {
         // A damaged part ends its parse; what was read stays.
         return false;

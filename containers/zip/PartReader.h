@@ -17,7 +17,10 @@ enum class PartStep { GO_ON, STOP };
 /// STOP; what the visitor stored before stays. A part that holds a document type declaration ends
 /// where the declaration begins, and one that is neither UTF-8 nor UTF-16, or declares another
 /// encoding, reads as empty. True when the parse reached the end of the document.
-bool readPart(std::istream& in, const std::function<PartStep(LxXmlParser&)>& visit);
+/// outOfMemory, when given, tells whether the parse ended for want of memory, which a later parse
+/// of the same part may not meet.
+bool readPart(std::istream& in, const std::function<PartStep(LxXmlParser&)>& visit,
+              bool* outOfMemory = nullptr);
 
 /// The value of the start tag's attribute localName, unprefixed or in the namespace ns; empty when
 /// the attribute is absent.

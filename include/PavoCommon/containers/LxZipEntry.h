@@ -147,6 +147,8 @@ private:
     std::unique_ptr<LxArrayIStream> m_compressedStream;
     std::unique_ptr<LxInflaterStream> m_uncompressedStream;
     UnicodeString m_contentType;
+    /// For "[Content_Types].xml": its types were given to the parts; parsing it again gives no more.
+    bool m_typesGiven = false;
     LxZipRelationships m_relationships;
 };
 
