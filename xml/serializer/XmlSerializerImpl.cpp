@@ -543,6 +543,9 @@ constexpr bool isPlainUnder(int unit, int flags) {
     if (unit == '"' && (flags & 0x2)) return false;
     if (unit == '\'' && (flags & 0x4)) return false;
     if (lineEnd && (flags & 0x10)) return false;
+    // A reader turns a CR written as it is into a line feed: in escaped text it goes out as a
+    // reference, so that it is read back as itself.
+    if (unit == '\r') return false;
     return true;
 }
 
@@ -592,9 +595,9 @@ void XmlSerializerImpl::writeEscaped(const UChar* text, int length, int flags) {
                             continue;
                         }
                         break;
+                    case u'\r': writeCharRef(unit); continue;
                     case u'\t':
                     case u'\n':
-                    case u'\r':
                         if (flags & ESCAPE_LINE_ENDS) {
                             writeCharRef(unit);
                             continue;
