@@ -43,7 +43,8 @@ bool OleCompFile::isOLEUri(std::istream& stream) {
     }
 }
 
-bool OleCompFile::isOLEUri(LxUri uri) {
+// The interface takes the URI by value.
+bool OleCompFile::isOLEUri(LxUri uri) {  // NOLINT(performance-unnecessary-value-param)
     const auto stream = openUri(uri);
     return stream && isOLEUri(*stream);
 }
@@ -72,7 +73,8 @@ OleCompFile::OLEDOCUMENT_TYPE OleCompFile::detectOLEDocument(std::istream& strea
     return OLEDOC_NONE;
 }
 
-OleCompFile::OLEDOCUMENT_TYPE OleCompFile::detectOLEDocument(LxUri uri) {
+OleCompFile::OLEDOCUMENT_TYPE OleCompFile::detectOLEDocument(
+    LxUri uri) {  // NOLINT(performance-unnecessary-value-param)
     const auto stream = openUri(uri);
     return stream ? detectOLEDocument(*stream) : OLEDOC_NONE;
 }

@@ -167,7 +167,7 @@ bool OleStream::CopyToFile(unsigned char* path) {
 LxOleStreamBuf::LxOleStreamBuf(OleStream* stream, int limit) : m_stream(stream), m_limit(limit) {}
 
 LxOleStreamBuf::LxOleStreamBuf(const LxOleStreamBuf& other)
-    : std::streambuf(),
+    : std::streambuf(other),
       m_buffer(other.m_buffer),
       m_stream(other.m_stream),
       m_limit(other.m_limit),

@@ -87,8 +87,7 @@ UnicodeString removeDotSegments(const UnicodeString& path) {
 // A part's internal Target, resolved against the part's own name to the name of the entry it
 // means. A Target with a scheme (a URL) stays as resolution gives it.
 UnicodeString resolvePartTarget(const UnicodeString& part, const UnicodeString& target) {
-    const UnicodeString resolved =
-        LxUri(LxUri(part, LxUri::URISTR_CSS), target, LxUri::URISTR_CSS).toString();
+    UnicodeString resolved = LxUri(LxUri(part, LxUri::URISTR_CSS), target, LxUri::URISTR_CSS).toString();
     const int colon = resolved.indexOf(u':');
     const int slash = resolved.indexOf(u'/');
     if (colon >= 0 && (slash < 0 || colon < slash)) return resolved;
