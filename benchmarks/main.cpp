@@ -126,38 +126,28 @@ private:
 
 void buildRows(Table& table) {
     const double MB = 1e6;
-    for (const Workload& w : workloads()) {
-        table.add({"pull with next",
-                   w.name,
-                   "MB/s",
-                   table.rate("pull/" + w.name + "/pavo"),
-                   table.rate("pull/" + w.name + "/expat"),
-                   {},
-                   "expat",
-                   1.0});
-    }
+    // A row of throughputs: ours against a peer's, with pugixml's beside it where it has one.
+    auto rates = [&table](const char* job, const std::string& input, const std::string& ours,
+                          const std::string& peer, const char* peerName, double bound,
+                          const std::string& pugixml = {}) {
+        table.add({job, input, "MB/s", table.rate(ours), table.rate(peer),
+                   pugixml.empty() ? std::nullopt : table.rate(pugixml), peerName, bound});
+    };
+    for (const Workload& w : workloads())
+        rates("pull with next", w.name, "pull/" + w.name + "/pavo", "pull/" + w.name + "/expat", "expat",
+              1.0);
     for (const Workload& w : workloads()) {
         const std::string load = "load/" + w.name + "/";
-        table.add({"load and destroy", w.name, "MB/s", table.rate(load + "pavo"),
-                   table.rate(load + "libxml2"), table.rate(load + "pugixml"), "libxml2",
-                   w.markupHeavy ? 1.2 : 0.8});
-        table.add({"load and destroy", w.name, "MB/s", table.rate(load + "pavo"), table.rate(load + "xerces"),
-                   table.rate(load + "pugixml"), "Xerces-C", 1.0});
+        rates("load and destroy", w.name, load + "pavo", load + "libxml2", "libxml2",
+              w.markupHeavy ? 1.2 : 0.8, load + "pugixml");
+        rates("load and destroy", w.name, load + "pavo", load + "xerces", "Xerces-C", 1.0, load + "pugixml");
     }
-    for (const Workload& w : workloads()) {
-        table.add({"load, beside allocation alone",
-                   w.name,
-                   "MB/s",
-                   table.rate("load/" + w.name + "/pavo"),
-                   table.rate("alloc/" + w.name + "/nodes"),
-                   {},
-                   "alloc",
-                   0});
-    }
+    for (const Workload& w : workloads())
+        rates("load, beside allocation alone", w.name, "load/" + w.name + "/pavo",
+              "alloc/" + w.name + "/nodes", "alloc", 0);
     for (const Workload& w : workloads()) {
         const std::string save = "save/" + w.name + "/";
-        table.add({"save as UTF-8", w.name, "MB/s", table.rate(save + "pavo"), table.rate(save + "libxml2"),
-                   table.rate(save + "pugixml"), "libxml2", 1.0});
+        rates("save as UTF-8", w.name, save + "pavo", save + "libxml2", "libxml2", 1.0, save + "pugixml");
     }
     for (const Workload& w : workloads()) {
         const std::string heap = "heap/" + w.name + "/";
@@ -199,38 +189,11 @@ void buildRows(Table& table) {
                    15.0,
                    true});
     }
-    table.add({"file stream",
-               "tables",
-               "MB/s",
-               table.rate("file/read/pavo"),
-               table.rate("file/read/ifstream"),
-               {},
-               "ifstream",
-               0.9});
-    table.add({"gzip stream",
-               "tables",
-               "MB/s",
-               table.rate("gzip/read/pavo"),
-               table.rate("gzip/read/zlib"),
-               {},
-               "zlib",
-               0.85});
-    table.add({"inflater stream",
-               "tables",
-               "MB/s",
-               table.rate("inflater/read/pavo"),
-               table.rate("inflater/read/zlib"),
-               {},
-               "zlib",
-               0.85});
-    table.add({"OLEread, contiguous",
-               "one stream",
-               "MB/s",
-               table.rate("ole/contiguous/pavo"),
-               table.rate("ole/contiguous/plain"),
-               {},
-               "plain read",
-               0.5});
+    rates("file stream", "tables", "file/read/pavo", "file/read/ifstream", "ifstream", 0.9);
+    rates("gzip stream", "tables", "gzip/read/pavo", "gzip/read/zlib", "zlib", 0.85);
+    rates("inflater stream", "tables", "inflater/read/pavo", "inflater/read/zlib", "zlib", 0.85);
+    rates("OLEread, contiguous", "one stream", "ole/contiguous/pavo", "ole/contiguous/plain", "plain read",
+          0.5);
 }
 
 std::vector<Workload> makeWorkloads() {
