@@ -35,7 +35,7 @@ LxPtr<LxXmlParser> advanceToRoot(LxPtr<LxXmlParser> parser) {
     }
 }
 
-LxName rootNameOf(LxPtr<LxXmlParser> parser, LxName& localName) {
+LxName rootNameOf(const LxPtr<LxXmlParser>& parser, LxName& localName) {
     holdNamesOfProbes();
     if (!parser) {
         localName = LxName();

@@ -330,7 +330,8 @@ void XmlSerializerImpl::attributeSub(LxName ns, LxName prefix, LxName name, cons
         // would rebind a prefix the tag already uses is dropped: the tag keeps its namespaces.
         const LxName declared = name == NAME_xmlns ? LxName() : name;
         const LxName uri(value);
-        if (declared == NAME_xml || declared == NAME_xmlns) return;
+        const LxNameEnum declaredId = declared;
+        if (declaredId == NAME_xml || declaredId == NAME_xmlns) return;
         if (!declared.isEmpty() && uri.isEmpty()) return;
         if (!canBind(declared, uri)) return;
         m_namespaces->declareNamespace(declared, uri);
