@@ -86,7 +86,7 @@ XmlParserImpl::~XmlParserImpl() {
 void XmlParserImpl::reset() {
     m_tokenKind = NO_TOKEN;
     m_eventType = START_DOCUMENT;
-    m_doctypeSeen = m_rootSeen = m_halted = false;
+    m_doctypeSeen = m_rootSeen = m_begun = m_halted = false;
     m_text.remove();
     m_textStart = 0;
     m_textCache.setToBogus();
@@ -133,6 +133,7 @@ void XmlParserImpl::beginDocument() {
         detectEncoding();
     }
     if (peekTokenKind() == PI_TOKEN) parsePI();
+    m_begun = true;
     settleInput();
 }
 
@@ -177,6 +178,9 @@ LxXmlParser::EventType XmlParserImpl::nextToken() {
     m_charRef = false;
     switch (m_eventType) {
         case START_DOCUMENT:
+            // A declaration or markup error may leave the event at START_DOCUMENT; the start of the
+            // input is read once all the same, so that positions and decoding go on from there.
+            if (m_begun) break;
             beginDocument();
             if (m_eventType != START_DOCUMENT) return m_eventType;
             break;
@@ -573,7 +577,8 @@ void XmlParserImpl::parsePI() {
 
 void XmlParserImpl::parseXmlDeclaration() {
     const bool textDeclaration = m_externalSubset;
-    if (m_eventType != START_DOCUMENT) reportError(XML_UNEXPECTED_XML_DECLARATION);
+    // Only the first bytes of an input may hold the declaration, also while the event has not moved.
+    if (m_eventType != START_DOCUMENT || m_begun) reportError(XML_UNEXPECTED_XML_DECLARATION);
     m_tokenKind = NO_TOKEN;
     if (!skipWhitespace()) reportError(XML_MISSING_WHITESPACE_AFTER, u"<?xml");
     LxName name = readName();

@@ -240,6 +240,7 @@ private:
     TokenKind m_tokenKind = NO_TOKEN;
     bool m_doctypeSeen = false;
     bool m_rootSeen = false;
+    bool m_begun = false;  // the first bytes and the XML declaration have been read
     bool m_halted = false;
     bool m_externalSubset = false;  // this parser reads an external DTD subset
     UnicodeString m_text;

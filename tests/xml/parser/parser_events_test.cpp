@@ -174,10 +174,29 @@ TEST(XmlParser, WellFormednessErrorsAreReportedAndParsingGoesOn) {
         {"\r&quot;<a/>", {XML_TEXT_AT_TOP_LEVEL, XML_TEXT_AT_TOP_LEVEL, XML_TEXT_AT_TOP_LEVEL}},
         {"<?xml version='2.0'?><a/>", {XML_UNSUPPORTED_VERSION}},
         {"<a/><?xml version='1.0'?>", {XML_UNEXPECTED_XML_DECLARATION}},
+        {"<?xml version='1.0'?><?xml version='1.0'?><a/>", {XML_UNEXPECTED_XML_DECLARATION}},
         {"<a><!FOO></a>", {XML_UNEXPECTED_MARKUP}},
         {"<a>\x01</a>", {XML_INVALID_CHARACTER}},
     };
     for (const Case& c : cases) EXPECT_EQ(codesOf(c.xml), c.codes) << "for " << c.xml;
+}
+
+TEST(XmlParser, AnErrorBeforeTheFirstEventReadsTheStartOfTheInputOnce) {
+    // The event stays START_DOCUMENT after these errors; what follows keeps its line and column and
+    // is not taken for the first bytes of an input, whose byte-order mark would switch the decoding.
+    const std::string utf16Mark = "\xFF\xFE<\0a\0/\0>\0";
+    const std::string cases[] = {"<?xml version='1.0'?><!-x-->\n<a/>", "<!FOO>" + utf16Mark,
+                                 "<?xml version='1.0'?><?xml version='1.0'?>\n<a/>"};
+    for (const std::string& xml : cases) {
+        auto p = LxXmlUtil::createXmlParser();
+        ErrorLog log;
+        p->setCallbackError(&ErrorLog::record, &log);
+        std::istringstream in(xml);
+        p->setInput(in, UnicodeString(), UnicodeString());
+        const std::string all = pavotest::events(*p, false, true);
+        EXPECT_EQ(all.find("START_TAG {}:a @1:"), std::string::npos) << all;
+        EXPECT_FALSE(log.codes.empty());
+    }
 }
 
 TEST(XmlParser, UnboundAttributePrefixCanBeTakenAsItsNamespace) {
