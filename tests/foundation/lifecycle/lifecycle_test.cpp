@@ -4,71 +4,32 @@
 #include <PavoCommon/foundation/Foundation.h>
 
 #include <gtest/gtest.h>
-#include <unicode/uclean.h>
 
 #include <cstdlib>
-#include <new>
+
+#include "support/CountingAllocator.h"
 
 using namespace VexoCommon;
 
-namespace {
-
-// Counts the allocations of this thread while armed: the library's calls of operator new land
-// here, since the test program's definition replaces it for the whole process, and ICU's own
-// through the memory functions that the test gives it.
-thread_local bool t_counting = false;
-thread_local long t_allocations = 0;
-
-void* countedAlloc(const void*, size_t size) {
-    if (t_counting) ++t_allocations;
-    return std::malloc(size);
-}
-void* countedRealloc(const void*, void* p, size_t size) {
-    if (t_counting) ++t_allocations;
-    return std::realloc(p, size);
-}
-void countedFree(const void*, void* p) {
-    std::free(p);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (t_counting) ++t_allocations;
-    for (;;) {
-        if (void* p = std::malloc(size ? size : 1)) return p;
-        const std::new_handler handler = std::get_new_handler();
-        if (!handler) throw std::bad_alloc();
-        handler();
-    }
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+using pavotest::allocationsOf;
 
 TEST(Names, BuiltinLookupsAllocateNothing) {
     const UnicodeString texts[] = {u"auto", u"none", u"#CMYK", u"zoom", u"not-a-built-in-name", u""};
-    UErrorCode status = U_ZERO_ERROR;
-    u_setMemoryFunctions(nullptr, countedAlloc, countedRealloc, countedFree, &status);
-    ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    pavotest::countIcuAllocations();
     LxNameTable::getSharedNameEnum(u"auto");  // the tables are built on first use
     MathMLName(LxName(NAME_math));
     SVGName(LxName(u"svg"));
-    t_allocations = 0;
-    t_counting = true;
     long found = 0;
-    for (int round = 0; round < 100; ++round)
-        for (const UnicodeString& text : texts) {
-            found += LxNameTable::getBuiltinNameEnum(text);
-            found += LxNameTable::getSharedNameString(LxName(NAME_auto)).length();
-            found += static_cast<int>(MathMLName(LxName(NAME_math))) +
-                     static_cast<int>(SVGName(LxName(NAME_width)));
-        }
-    t_counting = false;
-    EXPECT_EQ(t_allocations, 0);
+    const long allocations = allocationsOf([&] {
+        for (int round = 0; round < 100; ++round)
+            for (const UnicodeString& text : texts) {
+                found += LxNameTable::getBuiltinNameEnum(text);
+                found += LxNameTable::getSharedNameString(LxName(NAME_auto)).length();
+                found += static_cast<int>(MathMLName(LxName(NAME_math))) +
+                         static_cast<int>(SVGName(LxName(NAME_width)));
+            }
+    });
+    EXPECT_EQ(allocations, 0);
     EXPECT_GT(found, 0);
 }
 

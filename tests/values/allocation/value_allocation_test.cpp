@@ -5,71 +5,27 @@
 #include <PavoCommon/values/LxValue.h>
 
 #include <gtest/gtest.h>
-#include <unicode/uclean.h>
 
-#include <cstdlib>
-#include <new>
 #include <utility>
 #include <vector>
+
+#include "support/CountingAllocator.h"
 
 using namespace VexoCommon;
 
 namespace {
 
-// Counts the allocations of this thread while armed: the library's calls of operator new land
-// here, and ICU's own through the memory functions that the test gives it.
-thread_local bool t_counting = false;
-thread_local long t_allocations = 0;
-
-void* countedAlloc(const void*, size_t size) {
-    if (t_counting) ++t_allocations;
-    return std::malloc(size);
-}
-void* countedRealloc(const void*, void* p, size_t size) {
-    if (t_counting) ++t_allocations;
-    return std::realloc(p, size);
-}
-void countedFree(const void*, void* p) {
-    std::free(p);
-}
-
-/// The allocations that work makes.
-template <class Work>
-long allocationsOf(Work work) {
-    t_allocations = 0;
-    t_counting = true;
-    work();
-    t_counting = false;
-    return t_allocations;
-}
+using pavotest::allocationsOf;
 
 class ValueAllocation : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        UErrorCode status = U_ZERO_ERROR;
-        u_setMemoryFunctions(nullptr, countedAlloc, countedRealloc, countedFree, &status);
-        ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+        pavotest::countIcuAllocations();
         LxNameTable::getSharedNameString(NAME_auto);  // the name tables are built on first use
     }
 };
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-    if (t_counting) ++t_allocations;
-    for (;;) {
-        if (void* p = std::malloc(size ? size : 1)) return p;
-        const std::new_handler handler = std::get_new_handler();
-        if (!handler) throw std::bad_alloc();
-        handler();
-    }
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 TEST_F(ValueAllocation, ScalarsAndNamesNeverAllocate) {
     int checks = 0;
