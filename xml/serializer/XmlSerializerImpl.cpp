@@ -208,9 +208,16 @@ void XmlSerializerImpl::setPrefix(LxName prefix, LxName namespaceUri) {
         m_namespaces->pushScope();
         m_tagBindings.clear();
     }
-    if (!prefix.isEmpty() && namespaceUri.isEmpty()) return;  // XML 1.0 cannot undeclare a prefix
-    m_namespaces->declareNamespace(prefix, namespaceUri);
+    // The scope is pushed either way, so the next start tag must take it over.
+    if (isDeclarable(prefix, namespaceUri)) m_namespaces->declareNamespace(prefix, namespaceUri);
     m_state = STATE_PREFIXES;
+}
+
+bool XmlSerializerImpl::isDeclarable(LxName prefix, LxName namespaceUri) {
+    const LxNameEnum prefixId = prefix, uriId = namespaceUri;
+    if (prefixId == NAME_xml || prefixId == NAME_xmlns) return false;
+    if (uriId == NAME_NS_XML || uriId == NAME_NS_XMLNS) return false;
+    return prefix.isEmpty() || !namespaceUri.isEmpty();
 }
 
 LxName XmlSerializerImpl::generatePrefix() {
@@ -330,10 +337,7 @@ void XmlSerializerImpl::attributeSub(LxName ns, LxName prefix, LxName name, cons
         // would rebind a prefix the tag already uses is dropped: the tag keeps its namespaces.
         const LxName declared = name == NAME_xmlns ? LxName() : name;
         const LxName uri(value);
-        const LxNameEnum declaredId = declared;
-        if (declaredId == NAME_xml || declaredId == NAME_xmlns) return;
-        if (!declared.isEmpty() && uri.isEmpty()) return;
-        if (!canBind(declared, uri)) return;
+        if (!isDeclarable(declared, uri) || !canBind(declared, uri)) return;
         m_namespaces->declareNamespace(declared, uri);
         return;
     }

@@ -100,6 +100,9 @@ private:
     /// Whether prefix may be bound to namespaceUri on the open tag without changing what the tag
     /// has used so far.
     bool canBind(LxName prefix, LxName namespaceUri) const;
+    /// Whether a declaration may be written at all: xml and xmlns keep their own namespaces, those
+    /// namespaces take no other prefix, and XML 1.0 cannot undeclare a prefix.
+    static bool isDeclarable(LxName prefix, LxName namespaceUri);
     /// A new prefix, "ns" and a number, that is bound nowhere yet.
     LxName generatePrefix();
 

@@ -198,6 +198,28 @@ TEST(XmlSerializer, OutputIsWellFormedWhateverItIsGiven) {
     EXPECT_TRUE(independentlyWellFormed(xml, &checked)) << xml;
 }
 
+TEST(XmlSerializer, ReservedAndUndeclaringPrefixesAreNotDeclared) {
+    // xml and xmlns keep their namespaces, which take no other prefix, and a prefix cannot be
+    // undeclared: the elements get prefixes that work, and the scope of a dropped declaration still
+    // belongs to the next start tag.
+    Writer w;
+    const LxName xmlNs(u"http://www.w3.org/XML/1998/namespace");
+    w.s->startTag(LxName(), LxName(u"r"));
+    w.s->setPrefix(LxName(u"p"), LxName());
+    w.s->startTag(LxName(), LxName(u"a"));
+    w.s->endTag(LxName(), LxName(u"a"));
+    w.s->setPrefix(LxName(u"xmlns"), LxName(u"u"));
+    w.s->setPrefix(LxName(u"xml"), LxName(u"v"));
+    w.s->setPrefix(LxName(u"q"), xmlNs);
+    w.s->startTag(LxName(u"u"), LxName(u"b"));
+    w.s->attribute(LxName(u"v"), LxName(u"c"), u"1");
+    w.s->attribute(LxName(u"http://www.w3.org/2000/xmlns/"), LxName(u"x"), xmlNs.toString());
+    const std::string xml = w.finish();
+    EXPECT_EQ(xml, DECLARATION + "<r><a/><ns1:b ns2:c=\"1\" xmlns:ns1=\"u\" xmlns:ns2=\"v\"/></r>");
+    bool checked = false;
+    EXPECT_TRUE(independentlyWellFormed(xml, &checked)) << xml;
+}
+
 TEST(XmlSerializer, GeneratedPrefixesAreNamesNotBoundYet) {
     Writer w;
     w.s->startTag(LxName(u"q"), LxName(u"ns1"), LxName(u"r"));
