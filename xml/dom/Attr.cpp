@@ -17,6 +17,26 @@ Attr::Attr(LxDocument* ownerDocument, LxName name) : LxAttr(ownerDocument), m_va
 
 Attr::~Attr() = default;
 
+LxValue Attr::getValue() const {
+    if (m_textUnit == NO_TEXT) return m_value.getValue();
+    // The value carries the name in its bit word, as the one held in m_value does.
+    LxNamedValue value(LxValue(m_text, static_cast<LxValueUnitType>(m_textUnit)), m_value.getName());
+    return LxValue(std::move(value));
+}
+
+void Attr::setValue(const LxValue& value) {
+    // An empty text stays in m_value, which keeps a string without payload as it is.
+    if (value.isString() && !value.isEmpty()) {
+        m_text = value.getStringValue();
+        m_textUnit = static_cast<signed char>(value.getUnitType());
+        m_value.setValue(LxValue::NULL_VALUE);
+        return;
+    }
+    m_value.setValue(value);
+    m_textUnit = NO_TEXT;
+    m_text.remove();
+}
+
 LxElement* Attr::getOwnerElement() const {
     return static_cast<LxElement*>(getParentNodeFast());
 }

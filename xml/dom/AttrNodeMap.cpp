@@ -1,4 +1,4 @@
-// AttrNodeMap: the ring of an element's attributes.
+// AttrNodeMap: the ring of an element's attributes, and the map that shows it.
 #include "foundation/ErrorRaise.h"
 #include "xml/dom/NodeSupport.h"
 
@@ -6,14 +6,24 @@
 
 namespace VexoCommon {
 
-AttrNodeMap::~AttrNodeMap() {
-    clear();
+// The element owns the attributes; the map only looks at them.
+AttrNodeMap::~AttrNodeMap() = default;
+
+LxNode* AttrNodeMap::ringLast() const {
+    return m_owner ? m_owner->m_lastAttribute : nullptr;
 }
 
-void AttrNodeMap::clear() {
-    LxNode* last = m_last;
-    m_last = nullptr;
-    m_owner = nullptr;
+LxNode* AttrNodeMap::firstIn(LxNode* last) {
+    return last ? last->m_next : nullptr;
+}
+
+LxNode* AttrNodeMap::nextIn(LxNode* last, LxNode* n) {
+    return n == nullptr || n == last ? nullptr : n->m_next;
+}
+
+void AttrNodeMap::clear(LxElement* owner) {
+    LxNode* last = owner->m_lastAttribute;
+    owner->m_lastAttribute = nullptr;
     if (!last) return;
     LxNode* n = last->m_next;
     while (true) {
@@ -28,38 +38,40 @@ void AttrNodeMap::clear() {
 }
 
 bool AttrNodeMap::isEmpty() const {
-    return m_last == nullptr;
+    return ringLast() == nullptr;
 }
 
-void AttrNodeMap::append(LxNode* attr) {
+void AttrNodeMap::append(LxElement* owner, LxNode* attr) {
     attr->addRef();
-    attr->m_parent = m_owner;
-    if (m_last) {
-        attr->m_next = m_last->m_next;
-        m_last->m_next = attr;
+    attr->m_parent = owner;
+    LxNode*& last = owner->m_lastAttribute;
+    if (last) {
+        attr->m_next = last->m_next;
+        last->m_next = attr;
     } else {
         attr->m_next = attr;
     }
-    m_last = attr;
+    last = attr;
 }
 
 LxNode* AttrNodeMap::getFirstNode() const {
-    return m_last ? m_last->m_next : nullptr;
+    return firstIn(ringLast());
 }
 
 LxNode* AttrNodeMap::getLastNode() const {
-    return m_last;
+    return ringLast();
 }
 
 LxNode* AttrNodeMap::getNextNode(LxNode* n) const {
-    return n == nullptr || n == m_last ? nullptr : n->m_next;
+    return nextIn(ringLast(), n);
 }
 
 LxNode* AttrNodeMap::getPreviousNode(LxNode* n) const {
-    if (!m_last || !n) return nullptr;
-    LxNode* first = m_last->m_next;
+    LxNode* last = ringLast();
+    if (!last || !n) return nullptr;
+    LxNode* first = last->m_next;
     if (n == first) return nullptr;
-    for (LxNode* a = first; a != m_last; a = a->m_next)
+    for (LxNode* a = first; a != last; a = a->m_next)
         if (a->m_next == n) return a;
     return nullptr;
 }
@@ -78,49 +90,61 @@ LxNode* AttrNodeMap::item(int index) const {
 }
 
 template <class Match>
-LxNode* AttrNodeMap::find(Match match) const {
-    for (LxNode* a = getFirstNode(); a; a = getNextNode(a))
+LxNode* AttrNodeMap::find(LxNode* last, Match match) {
+    for (LxNode* a = firstIn(last); a; a = nextIn(last, a))
         if (match(a)) return a;
     return nullptr;
 }
 
-LxNode* AttrNodeMap::getNamedItem(LxName name) const {
-    return find([&](const LxNode* a) { return a->getNodeName() == name; });
+LxNode* AttrNodeMap::findNamed(LxNode* last, LxName name) {
+    return find(last, [&](const LxNode* a) { return a->getNodeName() == name; });
 }
 
-LxNode* AttrNodeMap::getNamedItemNS(LxName namespaceUri, LxName localName) const {
-    return find([&](const LxNode* a) {
+LxNode* AttrNodeMap::findNamedNS(LxNode* last, LxName namespaceUri, LxName localName) {
+    return find(last, [&](const LxNode* a) {
         return a->getLocalName() == localName && a->getNamespaceUri() == namespaceUri;
     });
 }
 
+LxNode* AttrNodeMap::getNamedItem(LxName name) const {
+    return findNamed(ringLast(), name);
+}
+
+LxNode* AttrNodeMap::getNamedItemNS(LxName namespaceUri, LxName localName) const {
+    return findNamedNS(ringLast(), namespaceUri, localName);
+}
+
 void AttrNodeMap::getNamedItemLocal(LxName localName, std::vector<LxPtr<LxAttr>>* out) const {
+    collectLocal(ringLast(), localName, out);
+}
+
+void AttrNodeMap::collectLocal(LxNode* last, LxName localName, std::vector<LxPtr<LxAttr>>* out) {
     if (!out) return;
-    for (LxNode* a = getFirstNode(); a; a = getNextNode(a))
+    for (LxNode* a = firstIn(last); a; a = nextIn(last, a))
         if (a->getLocalName() == localName && a->isA(LxAttr::TYPE_ID))
             out->emplace_back(static_cast<LxAttr*>(a));
 }
 
-LxPtr<LxNode> AttrNodeMap::setItem(LxNode* arg, bool byNamespace, int source) {
+LxPtr<LxNode> AttrNodeMap::setItem(LxElement* owner, LxNode* arg, bool byNamespace, int source) {
     auto where = static_cast<LxErrorSource>(source);
     if (!arg) throwLibError(LIB_NULL_ARGUMENT, where);
-    if (!m_owner || arg->m_ownerDocument != m_owner->m_ownerDocument)
-        throwLibError(LIB_WRONG_DOCUMENT, where);
+    if (!owner || arg->m_ownerDocument != owner->m_ownerDocument) throwLibError(LIB_WRONG_DOCUMENT, where);
     if (arg->getNodeType() != ATTRIBUTE_NODE) throwLibError(LIB_NOT_AN_ATTR, where);
-    if (arg->m_parent == m_owner) return LxPtr<LxNode>(arg);
+    if (arg->m_parent == owner) return LxPtr<LxNode>(arg);
     if (arg->m_parent) throwLibError(LIB_ATTR_IN_USE, where);
 
     arg->addRef();
-    arg->m_parent = m_owner;
-    if (!m_last) {
+    arg->m_parent = owner;
+    LxNode*& last = owner->m_lastAttribute;
+    if (!last) {
         arg->m_next = arg;
-        m_last = arg;
+        last = arg;
         return nullptr;
     }
     LxName name = byNamespace ? LxName() : arg->getNodeName();
     LxName localName = byNamespace ? arg->getLocalName() : LxName();
     LxName namespaceUri = byNamespace ? arg->getNamespaceUri() : LxName();
-    LxNode* before = m_last;
+    LxNode* before = last;
     LxNode* n = before->m_next;
     while (true) {
         bool match = byNamespace ? n->getLocalName() == localName && n->getNamespaceUri() == namespaceUri
@@ -133,64 +157,77 @@ LxPtr<LxNode> AttrNodeMap::setItem(LxNode* arg, bool byNamespace, int source) {
                 arg->m_next = after;
                 before->m_next = arg;
             }
-            if (m_last == n) m_last = arg;
+            if (last == n) last = arg;
             n->m_next = nullptr;
             n->m_parent = nullptr;
             return adoptNode(n);
         }
-        if (n == m_last) break;
+        if (n == last) break;
         before = n;
         n = n->m_next;
     }
-    arg->m_next = m_last->m_next;
-    m_last->m_next = arg;
-    m_last = arg;
+    arg->m_next = last->m_next;
+    last->m_next = arg;
+    last = arg;
     return nullptr;
 }
 
 LxPtr<LxNode> AttrNodeMap::setNamedItem(LxNode* arg) {
-    return setItem(arg, false, SOURCE_SET_NAMED_ITEM);
+    return setItem(m_owner, arg, false, SOURCE_SET_NAMED_ITEM);
 }
 
 LxPtr<LxNode> AttrNodeMap::setNamedItemNS(LxNode* arg) {
-    return setItem(arg, true, SOURCE_SET_NAMED_ITEM_NS);
+    return setItem(m_owner, arg, true, SOURCE_SET_NAMED_ITEM_NS);
 }
 
 template <class Match>
-LxPtr<LxNode> AttrNodeMap::removeMatching(Match match) {
-    if (!m_last) return nullptr;
-    LxNode* before = m_last;
+LxPtr<LxNode> AttrNodeMap::removeMatching(LxElement* owner, Match match) {
+    if (!owner || !owner->m_lastAttribute) return nullptr;
+    LxNode*& last = owner->m_lastAttribute;
+    LxNode* before = last;
     LxNode* n = before->m_next;
     while (true) {
         if (match(n)) {
             if (n->m_next == n) {
-                m_last = nullptr;
+                last = nullptr;
             } else {
                 before->m_next = n->m_next;
-                if (m_last == n) m_last = before;
+                if (last == n) last = before;
             }
             n->m_next = nullptr;
             n->m_parent = nullptr;
             return adoptNode(n);
         }
-        if (n == m_last) return nullptr;
+        if (n == last) return nullptr;
         before = n;
         n = n->m_next;
     }
 }
 
-LxPtr<LxNode> AttrNodeMap::removeNamedItem(LxName name) {
-    return removeMatching([&](const LxNode* a) { return a->getNodeName() == name; });
+LxPtr<LxNode> AttrNodeMap::removeNamed(LxElement* owner, LxName name) {
+    return removeMatching(owner, [&](const LxNode* a) { return a->getNodeName() == name; });
 }
 
-LxPtr<LxNode> AttrNodeMap::removeNamedItemNS(LxName namespaceUri, LxName localName) {
-    return removeMatching([&](const LxNode* a) {
+LxPtr<LxNode> AttrNodeMap::removeNamedNS(LxElement* owner, LxName namespaceUri, LxName localName) {
+    return removeMatching(owner, [&](const LxNode* a) {
         return a->getLocalName() == localName && a->getNamespaceUri() == namespaceUri;
     });
 }
 
+LxPtr<LxNode> AttrNodeMap::removeFrom(LxElement* owner, LxNode* attr) {
+    return removeMatching(owner, [&](const LxNode* a) { return a == attr; });
+}
+
+LxPtr<LxNode> AttrNodeMap::removeNamedItem(LxName name) {
+    return removeNamed(m_owner, name);
+}
+
+LxPtr<LxNode> AttrNodeMap::removeNamedItemNS(LxName namespaceUri, LxName localName) {
+    return removeNamedNS(m_owner, namespaceUri, localName);
+}
+
 LxPtr<LxNode> AttrNodeMap::removeNode(LxNode* attr) {
-    return removeMatching([&](const LxNode* a) { return a == attr; });
+    return removeFrom(m_owner, attr);
 }
 
 }  // namespace VexoCommon

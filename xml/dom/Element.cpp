@@ -9,11 +9,10 @@
 namespace VexoCommon {
 
 LxElement::~LxElement() {
-    if (m_attributes) {
-        // A map that someone else still holds is left empty and without an owner.
-        m_attributes->clear();
-        m_attributes->release();
-    }
+    // A map that someone else still holds is left empty and without an owner.
+    if (m_attributes) m_attributes->m_owner = nullptr;
+    AttrNodeMap::clear(this);
+    if (m_attributes) m_attributes->release();
 }
 
 AttrNodeMap* LxElement::map() const {
@@ -29,17 +28,14 @@ LxNamedNodeMap* LxElement::getAttributes() const {
 }
 
 bool LxElement::hasAttributes() const {
-    return m_attributes && !m_attributes->isEmpty();
+    return m_lastAttribute != nullptr;
 }
 
 LxPtr<LxNode> LxElement::cloneNode(bool deep) const {
     LxPtr<LxElement> copy = m_ownerDocument->createElementNS(getNamespaceUri(), getPrefix(), getLocalName());
     if (!copy) return nullptr;
-    if (m_attributes) {
-        LxPtr<AttrNodeMap> attributes(m_attributes);
-        for (LxNode* a = attributes->getFirstNode(); a; a = attributes->getNextNode(a))
-            copy->setAttributeNS(a->getNamespaceUri(), a->getPrefix(), a->getLocalName(), a->getNodeValue());
-    }
+    for (LxNode* a = AttrNodeMap::firstIn(m_lastAttribute); a; a = AttrNodeMap::nextIn(m_lastAttribute, a))
+        copy->setAttributeNS(a->getNamespaceUri(), a->getPrefix(), a->getLocalName(), a->getNodeValue());
     copy->m_flags = m_flags;
     if (deep) cloneChildren(this, copy.get());
     return LxPtr<LxNode>(copy.get());
@@ -62,31 +58,31 @@ LxAttr* asAttr(LxNode* node) {
 }  // namespace
 
 LxValue LxElement::getAttribute(LxName name) const {
-    LxAttr* attr = m_attributes ? asAttr(m_attributes->getNamedItem(name)) : nullptr;
+    LxAttr* attr = asAttr(AttrNodeMap::findNamed(m_lastAttribute, name));
     return attr ? attr->getValue() : LxValue::NULL_VALUE;
 }
 
 LxValue LxElement::getAttributeNS(LxName namespaceUri, LxName localName) const {
-    LxAttr* attr = m_attributes ? asAttr(m_attributes->getNamedItemNS(namespaceUri, localName)) : nullptr;
+    LxAttr* attr = asAttr(AttrNodeMap::findNamedNS(m_lastAttribute, namespaceUri, localName));
     return attr ? attr->getValue() : LxValue::NULL_VALUE;
 }
 
 void LxElement::setAttribute(LxName name, const LxValue& value) {
-    LxPtr<LxAttr> attr(asAttr(map()->getNamedItem(name)));
+    LxPtr<LxAttr> attr(asAttr(AttrNodeMap::findNamed(m_lastAttribute, name)));
     if (!attr) {
         attr = m_ownerDocument->createAttribute(name);
-        map()->append(attr.get());
+        AttrNodeMap::append(this, attr.get());
     }
     attr->setValue(value);
 }
 
 void LxElement::setAttributeNS(LxName namespaceUri, LxName prefix, LxName localName, const LxValue& value) {
-    LxPtr<LxAttr> attr(asAttr(map()->getNamedItemNS(namespaceUri, localName)));
+    LxPtr<LxAttr> attr(asAttr(AttrNodeMap::findNamedNS(m_lastAttribute, namespaceUri, localName)));
     if (attr) {
         attr->setPrefix(prefix);
     } else {
         attr = m_ownerDocument->createAttributeNS(namespaceUri, prefix, localName);
-        map()->append(attr.get());
+        AttrNodeMap::append(this, attr.get());
     }
     attr->setValue(value);
 }
@@ -97,53 +93,51 @@ void LxElement::setAttributeNS(LxName namespaceUri, LxName qualifiedName, const 
 }
 
 void LxElement::removeAttribute(LxName name) {
-    if (m_attributes) m_attributes->removeNamedItem(name);
+    AttrNodeMap::removeNamed(this, name);
 }
 
 void LxElement::removeAttributeNS(LxName namespaceUri, LxName localName) {
-    if (m_attributes) m_attributes->removeNamedItemNS(namespaceUri, localName);
+    AttrNodeMap::removeNamedNS(this, namespaceUri, localName);
 }
 
 LxAttr* LxElement::getAttributeNode(LxName name) const {
-    return m_attributes ? asAttr(m_attributes->getNamedItem(name)) : nullptr;
+    return asAttr(AttrNodeMap::findNamed(m_lastAttribute, name));
 }
 
 LxAttr* LxElement::getAttributeNodeNS(LxName namespaceUri, LxName localName) const {
-    return m_attributes ? asAttr(m_attributes->getNamedItemNS(namespaceUri, localName)) : nullptr;
+    return asAttr(AttrNodeMap::findNamedNS(m_lastAttribute, namespaceUri, localName));
 }
 
 void LxElement::getAttributeNodeLocal(LxName localName, std::vector<LxPtr<LxAttr>>* out) const {
-    if (m_attributes) m_attributes->getNamedItemLocal(localName, out);
+    AttrNodeMap::collectLocal(m_lastAttribute, localName, out);
 }
 
 LxPtr<LxAttr> LxElement::setAttributeNode(LxAttr* newAttr) {
-    LxPtr<LxNode> old = map()->setNamedItem(newAttr);
+    LxPtr<LxNode> old = AttrNodeMap::setItem(this, newAttr, false, SOURCE_SET_NAMED_ITEM);
     return LxPtr<LxAttr>(asAttr(old.get()));
 }
 
 LxPtr<LxAttr> LxElement::setAttributeNodeNS(LxAttr* newAttr) {
-    LxPtr<LxNode> old = map()->setNamedItemNS(newAttr);
+    LxPtr<LxNode> old = AttrNodeMap::setItem(this, newAttr, true, SOURCE_SET_NAMED_ITEM_NS);
     return LxPtr<LxAttr>(asAttr(old.get()));
 }
 
 LxPtr<LxAttr> LxElement::removeAttributeNode(LxAttr* oldAttr) {
     if (!oldAttr) throwLibError(LIB_NULL_ARGUMENT, SOURCE_REMOVE_ATTRIBUTE_NODE, u"oldAttr");
-    if (!m_attributes) return nullptr;
-    LxPtr<LxNode> removed = m_attributes->removeNode(oldAttr);
+    LxPtr<LxNode> removed = AttrNodeMap::removeFrom(this, oldAttr);
     return LxPtr<LxAttr>(asAttr(removed.get()));
 }
 
 bool LxElement::hasAttribute(LxName name) const {
-    return m_attributes && m_attributes->getNamedItem(name);
+    return AttrNodeMap::findNamed(m_lastAttribute, name) != nullptr;
 }
 
 bool LxElement::hasAttributeNS(LxName namespaceUri, LxName localName) const {
-    return m_attributes && m_attributes->getNamedItemNS(namespaceUri, localName);
+    return AttrNodeMap::findNamedNS(m_lastAttribute, namespaceUri, localName) != nullptr;
 }
 
 bool LxElement::hasAttributeLocal(LxName localName) const {
-    if (!m_attributes) return false;
-    for (LxNode* a = m_attributes->getFirstNode(); a; a = m_attributes->getNextNode(a))
+    for (LxNode* a = AttrNodeMap::firstIn(m_lastAttribute); a; a = AttrNodeMap::nextIn(m_lastAttribute, a))
         if (a->getLocalName() == localName) return true;
     return false;
 }

@@ -17,9 +17,11 @@ namespace VexoCommon {
 // its own children when its destructor runs.
 class NodeTeardown {
 public:
-    static void defer(LxNode* node) {
-        node->m_next = s_pending;
-        s_pending = node;
+    /// Queues a chain of nodes linked through their next links, first to last, ahead of those
+    /// already queued.
+    static void defer(LxNode* first, LxNode* last) {
+        last->m_next = s_pending;
+        s_pending = first;
     }
     static void drain() {
         if (s_draining) return;
@@ -46,13 +48,23 @@ LxNode::~LxNode() {
 
 void LxNode::releaseChildren() {
     LxNode* child = m_lastChild;
+    if (!child) return;
     m_lastChild = nullptr;
+    // The children to delete are chained here and queued in one step, first child first, so that
+    // the tree is freed in document order, the order in which the loader allocated it.
+    LxNode* first = nullptr;
+    LxNode* last = nullptr;
     while (child) {
         LxNode* previous = child->m_previous;
         child->m_parent = child->m_next = child->m_previous = nullptr;
-        if (child->removeRef() <= 0) NodeTeardown::defer(child);
+        if (child->removeRef() <= 0) {
+            child->m_next = first;
+            first = child;
+            if (!last) last = child;
+        }
         child = previous;
     }
+    if (first) NodeTeardown::defer(first, last);
     NodeTeardown::drain();
 }
 

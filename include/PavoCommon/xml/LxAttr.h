@@ -35,19 +35,24 @@ public:
 
     LxName getNodeName() const override { return m_value.getName(); }
     LxName getLocalName() const override { return m_value.getName(); }
-    LxValue getNodeValue() const override { return m_value.getValue(); }
-    void setNodeValue(const LxValue& value) override { m_value.setValue(value); }
+    LxValue getNodeValue() const override { return getValue(); }
+    void setNodeValue(const LxValue& value) override { setValue(value); }
     LxNodeType getNodeType() const override { return ATTRIBUTE_NODE; }
     LxNode* getParentNode() const override { return nullptr; }
     LxNode* getPreviousSibling() const override { return nullptr; }
     LxNode* getNextSibling() const override { return nullptr; }
 
-    LxValue getValue() const override { return m_value.getValue(); }
-    void setValue(const LxValue& value) override { m_value.setValue(value); }
+    LxValue getValue() const override;
+    void setValue(const LxValue& value) override;
     LxElement* getOwnerElement() const override;
 
 private:
-    LxNamedValue m_value;  // named with the attribute's (local) name
+    // A string value, which nearly every attribute holds, keeps its text here rather than in a
+    // block of its own; every other value stays in m_value.
+    LxNamedValue m_value;              // named with the attribute's (local) name
+    UnicodeString m_text;              // the text of a string value held here
+    signed char m_textUnit = NO_TEXT;  // the unit of that string value, or NO_TEXT
+    static constexpr signed char NO_TEXT = -1;
 };
 
 /// An attribute with a namespace and a prefix. An empty stored namespace with a prefix means that

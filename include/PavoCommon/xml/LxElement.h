@@ -70,9 +70,11 @@ protected:
 
 private:
     friend class AttrNodeMap;
-    /// The map, made on first need so that elements without attributes stay small.
+    /// The map handed out by getAttributes, made on first need: the loader and the attribute
+    /// members work on the ring itself, so that an element costs no block for its map.
     AttrNodeMap* map() const;
 
+    LxNode* m_lastAttribute = nullptr;            // the last attribute, whose next link is the first
     mutable AttrNodeMap* m_attributes = nullptr;  // one reference, or null before first need
     int m_line = -1;
     int m_column = -1;
@@ -115,14 +117,14 @@ private:
 
 /// The attributes of one element, in the order in which they were first set, linked in a ring
 /// through their next links; a plain ring, walked for every lookup, since elements have few
-/// attributes. The map holds one reference on each attribute and none on its element. A map that
-/// outlives its element is empty and has no owner.
+/// attributes. The element holds the ring and one reference on each attribute; the map is its
+/// view and holds no reference on its element. A map that outlives its element is empty and has
+/// no owner.
 class PAVO_EXPORT AttrNodeMap : public LxNamedNodeMap {
     LX_DECLARE_TYPE(LxNamedNodeMap, 0xF49D3AEA, u"AttrNodeMap")
 
 public:
     explicit AttrNodeMap(LxElement* owner) : m_owner(owner) {}
-    /// Unlinks and releases every attribute.
     ~AttrNodeMap() override;
 
     LxNode* getFirstNode() const override;
@@ -147,18 +149,28 @@ public:
 
 private:
     friend class LxElement;
-    /// Links a new attribute at the end; the map takes a reference.
-    void append(LxNode* attr);
-    LxPtr<LxNode> setItem(LxNode* arg, bool byNamespace, int source);
+    // The ring's operations, for the map and for the element alike; last is the owner's last
+    // attribute (null when it has none).
+    LxNode* ringLast() const;
+    static LxNode* firstIn(LxNode* last);
+    static LxNode* nextIn(LxNode* last, LxNode* n);
     template <class Match>
-    LxNode* find(Match match) const;
+    static LxNode* find(LxNode* last, Match match);
+    static LxNode* findNamed(LxNode* last, LxName name);
+    static LxNode* findNamedNS(LxNode* last, LxName namespaceUri, LxName localName);
+    static void collectLocal(LxNode* last, LxName localName, std::vector<LxPtr<LxAttr>>* out);
+    /// Links a new attribute at the end of owner's ring; the element takes a reference.
+    static void append(LxElement* owner, LxNode* attr);
+    static LxPtr<LxNode> setItem(LxElement* owner, LxNode* arg, bool byNamespace, int source);
     template <class Match>
-    LxPtr<LxNode> removeMatching(Match match);
-    /// Releases every attribute and forgets the element.
-    void clear();
+    static LxPtr<LxNode> removeMatching(LxElement* owner, Match match);
+    static LxPtr<LxNode> removeNamed(LxElement* owner, LxName name);
+    static LxPtr<LxNode> removeNamedNS(LxElement* owner, LxName namespaceUri, LxName localName);
+    static LxPtr<LxNode> removeFrom(LxElement* owner, LxNode* attr);
+    /// Unlinks and releases every attribute of owner.
+    static void clear(LxElement* owner);
 
-    LxElement* m_owner;        // null once the element is gone
-    LxNode* m_last = nullptr;  // the last attribute, whose next link is the first; null when empty
+    LxElement* m_owner;  // null once the element is gone
 };
 
 }  // namespace VexoCommon
