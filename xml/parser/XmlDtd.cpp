@@ -312,7 +312,7 @@ void XmlParserImpl::parseEntityDecl() {
     bool external = false;
     if (isQuote(c)) {
         unread(c);
-        value = readLiteral(LITERAL_ENTITY, &m_text);
+        value = readLiteral(LITERAL_ENTITY_VALUE, &m_text);
     } else {
         if (c != END) unread(c);
         const UnicodeString keyword = readName().toString();

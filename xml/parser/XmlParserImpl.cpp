@@ -822,6 +822,8 @@ void XmlParserImpl::readLiteralInto(UnicodeString& value, LiteralMode mode, Unic
     // Only a terminator of the literal's own input ends it: a quote in an entity's text does not.
     const size_t ownLevel = m_inputStack.size();
     bool endFirst = false;
+    const bool entityValue = mode == LITERAL_ENTITY_VALUE;
+    if (entityValue) mode = LITERAL_ENTITY;
     for (;;) {
         if (mode == LITERAL_ATTRIBUTE && terminator != ' ') scanRun(value, CC_ATTRIBUTE);
         const UChar32 c = read();
@@ -874,6 +876,16 @@ void XmlParserImpl::readLiteralInto(UnicodeString& value, LiteralMode mode, Unic
             }
             pushText(text, name, false);
             continue;
+        }
+        if (c == '%' && entityValue && m_externalSubset) {
+            // Outside the internal subset a parameter reference in an entity value stands for the
+            // parameter entity's text, as the character-entity files of published DTDs rely on.
+            const UChar32 next = read();
+            if (next != END) unread(next);
+            if (isNameStartChar(next)) {
+                readParameterReference(true);
+                continue;
+            }
         }
         if (raw && own) raw->append(c);
         if (c == '<' && mode == LITERAL_ATTRIBUTE) reportError(XML_LESS_THAN_IN_ATTRIBUTE);

@@ -198,7 +198,15 @@ private:
     LxName readName();
     bool readQName(LxName& prefix, LxName& local);
     bool skipWhitespace();
-    enum LiteralMode { LITERAL_PLAIN = 0, LITERAL_ATTRIBUTE = 1, LITERAL_ENTITY = 2, LITERAL_RECOVERY = 4 };
+    /// LITERAL_ENTITY_VALUE is the value of an entity declaration; LITERAL_ENTITY also serves its public
+    /// identifier, where "%" is an ordinary character.
+    enum LiteralMode {
+        LITERAL_PLAIN = 0,
+        LITERAL_ATTRIBUTE = 1,
+        LITERAL_ENTITY = 2,
+        LITERAL_ENTITY_VALUE = 3,
+        LITERAL_RECOVERY = 4
+    };
     /// Reads a quoted literal; raw, when given, receives the characters as written.
     UnicodeString readLiteral(LiteralMode mode, UnicodeString* raw = nullptr) {
         UnicodeString value;

@@ -4,9 +4,11 @@
 #include "xml/parser/ParserTestSupport.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 using namespace VexoCommon;
@@ -190,6 +192,59 @@ TEST(XmlParserEntities, ExternalEntitiesAndSubsetsResolveAgainstTheirOwnFolders)
     fs::current_path(folder.path());
     EXPECT_EQ(eventsOfFile("doc/d.xml", &codes), expected);
     fs::current_path(before);
+}
+
+TEST(XmlParserEntities, ParameterReferencesInExternalEntityValuesAreReplaced) {
+    // Outside the internal subset, "%name;" in an entity value is the parameter entity's text; in
+    // the internal subset, and in a public identifier, "%" stays a character.
+    Folder folder;
+    folder.write("x.dtd",
+                 "<!ENTITY % plane1D '&#38;#38;#x1D'><!ENTITY % half \"a'b\">\n"
+                 "<!ENTITY Afr '%plane1D;504;'><!ENTITY quoted '[%half;]'>"
+                 "<!ENTITY pub PUBLIC '-//P 100%//EN' 'p.xml'><!ENTITY open '%none;'>");
+    folder.write("p.xml", "public");
+    const std::string doc = folder.write(
+        "d.xml", "<!DOCTYPE d SYSTEM 'x.dtd' [<!ENTITY pct '100%'>]><d>&Afr;&quoted;&pub;&pct;&open;</d>");
+    EXPECT_EQ(eventsOfFile(doc),
+              "START_TAG {}:d\nTEXT [\xF0\x9D\x94\x84[a'b]public100%]\nEND_TAG {}:d\nEND_DOCUMENT\n");
+}
+
+TEST(XmlParserEntities, TheMathMLTableHoldsWhatTheW3CFilesDeclare) {
+    const char dtd[] = "/usr/share/xml/w3c-sgml-lib/schema/dtd/XX-MathML2-20031104/mathml2.dtd";
+    if (!fs::exists(dtd)) GTEST_SKIP() << "w3c-sgml-lib is not installed";
+    // Every name of the entity files that the DTD names, expanded by the files themselves and by
+    // the table.
+    const auto textOf = [](const fs::path& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string main = textOf(dtd);
+    std::vector<std::string> names;
+    for (size_t end = main.find(".ent\""); end != std::string::npos; end = main.find(".ent\"", end + 1)) {
+        const size_t start = main.rfind('"', end) + 1;
+        const std::string content = textOf(fs::path(dtd).parent_path() / main.substr(start, end + 4 - start));
+        for (size_t at = content.find("<!ENTITY "); at != std::string::npos;
+             at = content.find("<!ENTITY ", at + 1)) {
+            const size_t start = at + 9;
+            if (content[start] == '%') continue;
+            names.push_back(content.substr(start, content.find_first_of(" \t\n", start) - start));
+        }
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    ASSERT_EQ(names.size(), 2086u);
+    Folder folder;
+    std::string body;
+    for (const std::string& name : names) body += "<e>&" + name + ";</e>";
+    const std::string doc =
+        folder.write("m.xml", std::string("<!DOCTYPE math SYSTEM '") + dtd + "'><m>" + body + "</m>");
+    auto fromFiles = LxXmlUtil::createXmlParser();
+    fromFiles->setInput(UnicodeString::fromUTF8(doc), UnicodeString(), UnicodeString());
+    std::istringstream tableDoc("<m>" + body + "</m>");
+    auto fromTable = LxXmlUtil::createXmlParser();
+    fromTable->setInput(tableDoc, UnicodeString(), UnicodeString());
+    fromTable->addMathMLEntityMap();
+    EXPECT_EQ(pavotest::events(*fromFiles, false), pavotest::events(*fromTable, false));
 }
 
 TEST(XmlParserEntities, TheDtdCacheServesASubsetOnceAndTellsFoldersApart) {
