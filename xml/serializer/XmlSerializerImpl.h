@@ -80,7 +80,8 @@ private:
         ESCAPE_CONTROL = 0x8,     ///< U+0000 to U+001F and U+007F as references
         ESCAPE_LINE_ENDS = 0x10,  ///< TAB, LF and CR as references
         FLAGS_TEXT = ESCAPE_MARKUP,
-        FLAGS_NAMESPACE = ESCAPE_MARKUP | ESCAPE_QUOTE,
+        // A namespace declaration is an attribute: its value is read back normalised as well.
+        FLAGS_NAMESPACE = ESCAPE_MARKUP | ESCAPE_QUOTE | ESCAPE_LINE_ENDS,
         FLAGS_ATTRIBUTE = ESCAPE_MARKUP | ESCAPE_QUOTE | ESCAPE_LINE_ENDS,
     };
 
