@@ -295,11 +295,22 @@ void XmlParserImpl::detectEncoding() {
             setDetectedEncoding(ENCODING_UTF16BE, true);
             return;
         }
-        if (b0 == 0xEF && b1 == 0xBB) {
-            if (in.takeByte() == 0xBF) {
+        if (b0 == 0xEF) {
+            const int b2 = b1 == 0xBB ? in.takeByte() : -1;
+            if (b2 == 0xBF) {
                 setDetectedEncoding(ENCODING_UTF8, true);
                 return;
             }
+            // A broken mark is reported and dropped. Otherwise there is no mark: the bytes begin
+            // the text, whose first character lies in U+F000 to U+FFFF.
+            if (b1 == 0xBB && (b2 < 0x80 || b2 > 0xBF)) {
+                reportError(XML_INVALID_INPUT);
+                return;
+            }
+            if (b2 >= 0) in.putBackByte(b2);
+            if (b1 >= 0) in.putBackByte(b1);
+            in.putBackByte(b0);
+            return;
         }
         reportError(XML_INVALID_INPUT);
         return;

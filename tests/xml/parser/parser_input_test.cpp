@@ -5,6 +5,9 @@
 
 #include "xml/parser/ParserTestSupport.h"
 
+#include <filesystem>
+#include <fstream>
+
 using namespace VexoCommon;
 using pavotest::ErrorLog;
 using pavotest::utf8;
@@ -144,6 +147,15 @@ TEST(XmlParserInput, NonCharactersAreReportedAndKept) {
     EXPECT_EQ(out.events, "START_TAG {}:a\nTEXT [x\xEF\xBF\xBFy]\nEND_TAG {}:a\nEND_DOCUMENT\n");
     EXPECT_EQ(out.codes, std::vector<unsigned short>{XML_INVALID_CHARACTER});
     EXPECT_EQ(parse("\xEF\xBB\x41").codes.front(), XML_INVALID_INPUT);
+    // A first character from U+F000 to U+FFFF is text, not a broken mark: an external entity may
+    // begin with it.
+    const std::string entity = std::filesystem::temp_directory_path() / "pavo-fullwidth-start.ent";
+    std::ofstream(entity, std::ios::binary) << "\xEF\xBC\x81\xEF\xBB\xBB";
+    const Outcome fullwidth = parse("<!DOCTYPE a [<!ENTITY e SYSTEM '" + entity + "'>]><a>&e;</a>");
+    std::filesystem::remove(entity);
+    EXPECT_EQ(fullwidth.events,
+              "START_TAG {}:a\nTEXT [\xEF\xBC\x81\xEF\xBB\xBB]\nEND_TAG {}:a\nEND_DOCUMENT\n");
+    EXPECT_TRUE(fullwidth.codes.empty());
 }
 
 TEST(XmlParserInput, EmptyOrFailingInputsThrow) {
