@@ -441,6 +441,8 @@ void XmlParserImpl::parseText() {
 
 void XmlParserImpl::parseCData() {
     m_eventType = CDSECT;
+    // A CDATA section is text, which has no place outside the root element (as for references).
+    if (getDepth() == 0) reportError(XML_TEXT_AT_TOP_LEVEL, topLevelText('<'));
     for (;;) {
         scanRun(m_text, CC_CDATA);
         UChar32 c = read();
