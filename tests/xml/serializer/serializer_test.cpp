@@ -1,5 +1,6 @@
 // The XML serializer: declaration, escaping, encodings, namespaces, call order and output failures.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <PavoCommon/xml/LxXmlSerializer.h>
 #include <PavoCommon/xml/LxXmlUtil.h>
@@ -61,7 +62,11 @@ std::string readBack(const std::string& xml) {
 bool independentlyWellFormed(const std::string& xml, bool* checked) {
     *checked = std::system("xmllint --version >/dev/null 2>&1") == 0;
     if (!*checked) return true;
-    const std::string path = std::filesystem::temp_directory_path() / "pavo-serializer-check.xml";
+    // Each test runs in a process of its own, side by side with the others: the name is this process's.
+    static int checks = 0;
+    const std::string path =
+        std::filesystem::temp_directory_path() /
+        ("pavo-serializer-check-" + std::to_string(::getpid()) + "-" + std::to_string(++checks) + ".xml");
     std::ofstream(path, std::ios::binary) << xml;
     const int status = std::system(("xmllint --noout " + path + " 2>/dev/null").c_str());
     std::filesystem::remove(path);
