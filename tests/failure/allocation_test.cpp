@@ -94,17 +94,6 @@ private:
     char m_bytes[1 << 16];
 };
 
-// saveXml writes into a string stream of its own, which turns a failed allocation into a failed
-// stream, and so into an output error.
-void saveXml(LxDocument& document) {
-    try {
-        document.saveXml(nullptr);
-    } catch (const LxError& error) {
-        if (error.getErrorCode() != IO_OUTPUT_ERROR) throw;
-        throw std::bad_alloc();
-    }
-}
-
 // Loads and saves the document every way the small document allows.
 void loadAndSave(const std::string& path) {
     LxPtr<LxDocument> document(new LxDocument());
@@ -112,14 +101,14 @@ void loadAndSave(const std::string& path) {
     FixedOutput buffer;
     std::ostream out(&buffer);
     document->save(out, nullptr, u"UTF-8");
-    saveXml(*document);
+    document->saveXml(nullptr);
     document->save(UnicodeString::fromUTF8(path), nullptr);
 
     std::istringstream in(buffer.text());
     LxPtr<LxDocument> pulled(new LxDocument());
     pulled->setPullMode(true);
     pulled->load(in, nullptr);
-    saveXml(*pulled);
+    pulled->saveXml(nullptr);
 }
 
 }  // namespace

@@ -60,6 +60,9 @@ void LxDocument::save(const UnicodeString& comment, const UnicodeString& doctype
 UnicodeString LxDocument::saveXml(LxNode* node) {
     LxNode* target = node ? node : this;
     std::ostringstream out;
+    // A string stream fails only when memory runs out; that reaches the caller as std::bad_alloc,
+    // not as an output error.
+    out.exceptions(std::ios::badbit);
     LxXmlSerializer* serializer = getSerializer();
     LxPtr<LxXmlSerializer> hold(serializer);
     try {
