@@ -226,6 +226,10 @@ TEST(ValueNumbers, Ordering) {
     EXPECT_LT(real(1.0f, UNIT_MM), real(1.0f, UNIT_CM));
     EXPECT_LT(real(NaN), real(1.0f));
     EXPECT_LT(real(1.0f), real(NaN));
+    // NaN is both below and above, so neither <= nor >= holds, even across units of one kind.
+    EXPECT_GT(real(NaN, UNIT_PT), integer(1, UNIT_IN));
+    EXPECT_FALSE(real(NaN) <= real(1.0f));
+    EXPECT_FALSE(real(NaN) >= real(NaN));
     EXPECT_LT(text(u"abc"), text(u"abd"));
     EXPECT_LT(LxValue(NAME_bold), text(u"bolder"));
     EXPECT_FALSE(LxValue() < LxValue());

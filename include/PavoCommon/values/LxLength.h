@@ -28,8 +28,9 @@ inline constexpr float PT_PER_TWIP = 0.05f;
 /// A length as one float counting points (1/72 inch); NaN stands for auto. Arithmetic is done in
 /// double precision on the float operands and rounded to float; an auto length stays auto.
 ///
-/// The tolerance tests count an auto length (or an auto difference) as passing: it is zero,
-/// negative and almost equal to anything.
+/// NaN passes the tolerance tests: an auto length (or an auto difference) is zero, negative,
+/// almost zero and almost equal to anything. Plain comparisons go through operator float and follow
+/// IEEE instead: auto is neither equal to nor less than any length, auto included.
 class PAVO_EXPORT LxLength {
 public:
     /// 0 points, not auto.

@@ -68,7 +68,8 @@ public:
 
     /// The position as a count of UTF-16 units from the start of the text.
     int getOffset() const { return static_cast<int>(m_current - m_start); }
-    /// The position in the tokenizer's own zero-terminated copy of the text.
+    /// The position in the tokenizer's own zero-terminated copy of the text; valid while the
+    /// tokenizer lives and is not assigned to.
     const UChar* getPtr() const { return m_current; }
     int getTokenType() const { return m_tokenType; }
     TokenizerType getTokenizerType() const { return m_type; }

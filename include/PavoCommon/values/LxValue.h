@@ -238,8 +238,13 @@ public:
     /// The text of a unit: "%" for percent, "pt", "mm", ...; empty for units without a text.
     static UnicodeString getUnitString(LxValueUnitType unit);
 
-    // Comparison. Numbers compare across units of one kind; a NaN real equals, and is less than,
-    // every real of the same unit.
+    // Comparison. Numbers compare across units of one kind (12 pt == 1 pc); the name field is not
+    // compared. Strings compare by text, names by id, a string against a name by text; objects and
+    // compounds by identity (compound colours as colours). Otherwise < orders by type, then unit.
+    //
+    // NaN passes comparisons. A NaN real against any number (integer or real) whose unit normalises
+    // to the same unit, NaN itself included: ==, < and > are all true; !=, <= and >= all false.
+    // Such values are no strict weak order: keep NaN out of sorted containers and sort keys.
     bool operator==(const LxValue& other) const;
     bool operator!=(const LxValue& other) const { return !(*this == other); }
     bool operator<(const LxValue& other) const;

@@ -30,6 +30,8 @@ public:
     /// The mode's name value.
     operator LxValue() const { return LxValue(getName()); }
 
+    // The mode's directions, as the built-in names left-to-right, right-to-left, top-to-bottom and
+    // bottom-to-top: inline progression, block progression, baseline shift and the order of pages.
     LxName getIPDirection() const;
     LxName getBPDirection() const;
     LxName getShiftDirection() const;
