@@ -6,8 +6,10 @@
 #include <PavoCommon/foundation/LxString.h>
 #include <PavoCommon/streams/LxUri.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace VexoCommon {
 
@@ -75,9 +77,10 @@ std::string declaredEncoding(const std::string& bytes) {
 // decoded by the mark, else by the encoding that the declaration names, else as UTF-8.
 bool decodeExternal(const std::string& bytes, std::string* text) {
     std::string codepage = "UTF-8";
-    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE')
+    std::string_view start(bytes.data(), std::min<size_t>(bytes.size(), UTF16LE_MARK.size()));
+    if (start == UTF16LE_MARK)
         codepage = "UTF-16LE";
-    else if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF')
+    else if (start == UTF16BE_MARK)
         codepage = "UTF-16BE";
     else if (bytes.size() >= 2 && bytes[0] == '<' && bytes[1] == '\0')
         codepage = "UTF-16LE";
@@ -157,7 +160,7 @@ bool LxMSXmlDocument::load(const std::u16string& uri) {
 bool LxMSXmlDocument::loadXML(const std::u16string& text) {
     // The text is already decoded: it goes in as UTF-16 with its byte-order mark, so that an
     // encoding named in its declaration is not applied again.
-    std::string bytes("\xFF\xFE", 2);
+    std::string bytes(UTF16LE_MARK);
     for (char16_t unit : text) {
         bytes.push_back(static_cast<char>(unit & 0xFF));
         bytes.push_back(static_cast<char>(unit >> 8));

@@ -40,6 +40,10 @@ LxName intern(const std::string& utf8) {
     return LxName(LxNameTable::getSharedNameEnum(UnicodeString::fromUTF8(utf8)));
 }
 
+bool isTag(LxXmlParser::EventType event) {
+    return event == LxXmlParser::START_TAG || event == LxXmlParser::END_TAG;
+}
+
 // Events that a run of text may span in next().
 bool continuesText(LxXmlParser::EventType event) {
     switch (event) {
@@ -123,7 +127,7 @@ void LxMSXmlParser::loadInto(LxPtr<LxMSXmlDocument>& document, const UnicodeStri
 void LxMSXmlParser::setInput(LxUri& uri, const UnicodeString&, const UnicodeString&) {
     closeStream();
     LxPtr<LxMSXmlDocument> document;
-    if (!searchMSXml(document, MSXML_4_0)) throwError(0x1881, UnicodeString());
+    if (!searchMSXml(document, MSXML_4_0)) throwError(MSXML_CREATE_INSTANCE_FAILED, UnicodeString());
     loadInto(document, uri.toString(), m_decodedInput);
     setInput(document.get());
     m_uri = uri.toString();
@@ -136,18 +140,19 @@ void LxMSXmlParser::setInput(std::istream& stream, const UnicodeString& encoding
     bool decoded = false;
     {
         LxOFileStream out(local.getFileName(), std::ios_base::out | std::ios_base::binary);
-        // Text handed over as UTF-16 without a byte-order mark gets one, so that the outside
-        // parser does not take it for UTF-8.
-        // Text that the caller decoded into UTF-16 (as LxDocument::loadXml does) is marked as
-        // such, so that an encoding named in its declaration is not applied again.
-        char head[2] = {};
-        stream.read(head, 2);
+        // Text handed over as UTF-16 (as LxDocument::loadXml hands it) is decoded already: it
+        // gets a byte-order mark when it has none, so that the outside parser does not take it
+        // for UTF-8, and is marked so that an encoding named in its declaration is not applied
+        // again.
+        char head[UTF16LE_MARK.size()] = {};
+        stream.read(head, sizeof head);
         std::streamsize got = stream.gcount();
+        bool complete = got == sizeof head;
         bool utf16 = encoding.caseCompare(UnicodeString(u"UTF-16"), 0) == 0;
-        bool bom = got == 2 &&
-                   ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF'));
-        if (utf16 && got == 2 && !bom) out.write("\xFF\xFE", 2);
-        decoded = utf16 && got == 2;
+        std::string_view start(head, sizeof head);
+        bool bom = complete && (start == UTF16LE_MARK || start == UTF16BE_MARK);
+        if (utf16 && complete && !bom) out.write(UTF16LE_MARK.data(), UTF16LE_MARK.size());
+        decoded = utf16 && complete;
         out.write(head, got);
         if (stream.rdbuf() && stream.good()) out << stream.rdbuf();
         out.close();
@@ -208,7 +213,7 @@ LxName LxMSXmlParser::getNamespaceUri(int index) const {
 }
 
 LxName LxMSXmlParser::getNamespace() const {
-    return m_event == START_TAG || m_event == END_TAG ? m_namespaces->getElementNamespace() : LxName();
+    return isTag(m_event) ? m_namespaces->getElementNamespace() : LxName();
 }
 
 LxName LxMSXmlParser::getNamespace(LxName prefix) const {
@@ -254,11 +259,11 @@ UnicodeString LxMSXmlParser::getText() {
 }
 
 LxName LxMSXmlParser::getName() const {
-    return m_event == START_TAG || m_event == END_TAG ? m_namespaces->getElementLocalName() : LxName();
+    return isTag(m_event) ? m_namespaces->getElementLocalName() : LxName();
 }
 
 LxName LxMSXmlParser::getPrefix() const {
-    return m_event == START_TAG || m_event == END_TAG ? m_namespaces->getElementPrefix() : LxName();
+    return isTag(m_event) ? m_namespaces->getElementPrefix() : LxName();
 }
 
 bool LxMSXmlParser::isEmptyElementTag() const {
@@ -441,25 +446,25 @@ LxXmlParser::EventType LxMSXmlParser::next() {
 void LxMSXmlParser::throwError(unsigned short code, const UnicodeString& text) {
     UnicodeString message;
     switch (code) {
-        case 0x1881: message = u"MSXML CreateInstance is failed."; break;
-        case 0x1882:
+        case MSXML_CREATE_INSTANCE_FAILED: message = u"MSXML CreateInstance is failed."; break;
+        case MSXML_COM_ERROR:
             message = u"MSXML COM interfase exception.";
             if (text.length() != 0) message += UnicodeString(u"\nDescription :") + text;
             break;
-        case 0x1883:
+        case MSXML_PARSE_ERROR:
             message = u"MSXML parse error.";
             if (text.length() != 0) message += UnicodeString(u"\nReason :") + text;
             break;
         default: message = u"MSXML parser error."; break;
     }
     message += UnicodeString(u"\n") + getPositionDescription();
-    throw LxError(code, message, UnicodeString(u"VexoCommon::LxMSXmlParser"), -1, -1, UnicodeString());
+    throw LxError(code, message, getErrorSourceName(SOURCE_MSXML_PARSER), -1, -1, UnicodeString());
 }
 
 void LxMSXmlParser::parseError() {
     UnicodeString reason = m_text;
     m_text.remove();
-    throwError(0x1883, reason);
+    throwError(MSXML_PARSE_ERROR, reason);
 }
 
 }  // namespace VexoCommon

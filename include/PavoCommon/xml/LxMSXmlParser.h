@@ -27,14 +27,23 @@ struct MSXMLGUID {
     MSXMLTYPE version;
 };
 
+/// The codes of the errors that LxMSXmlParser builds itself. They are always thrown, with the
+/// source "VexoCommon::LxMSXmlParser" and the position description on the message's last line.
+enum LxMSXmlErrorCode : unsigned short {
+    MSXML_CREATE_INSTANCE_FAILED = 0x1881,  ///< "MSXML CreateInstance is failed."
+    MSXML_COM_ERROR = 0x1882,               ///< "MSXML COM interfase exception."
+    MSXML_PARSE_ERROR = 0x1883,             ///< "MSXML parse error.", with the reason
+};
+
 /// The second implementation of LxXmlParser. It reads no markup itself: the outside DOM parses the
 /// whole input (a URI, a stream copied to a temporary file, or a document the host loaded), and
 /// the parser walks that tree from the document element on, one event per node. Entity
 /// references are expanded, comments and processing instructions before the root are never
 /// reported, and errors are always thrown: 0x1881 when no document object can be made, 0x1883
 /// with the outside parser's reason when the input cannot be loaded (getLineNumber() and
-/// getColumnNumber() then give its position until the next input). The library never makes this
-/// parser: a host installs it with LxDocument::setParser. One thread uses it at a time.
+/// getColumnNumber() then give its position until the next input, and the parser stands closed).
+/// A call at the wrong event throws 0x80B, a bad attribute index 0x804. The library never makes
+/// this parser: a host installs it with LxDocument::setParser. One thread uses it at a time.
 class PAVO_EXPORT LxMSXmlParser : public LxXmlParser {
     LX_DECLARE_TYPE(LxXmlParser, 0xE6D5767D, u"LxMSXmlParser")
 
@@ -87,11 +96,11 @@ public:
     void rewind() override;
 
     /// Walks a document that the host has loaded (null: an input that ends at once). The parser
-    /// keeps a reference to it.
+    /// keeps a reference to it until the input is closed.
     virtual void setInput(LxMSXmlDocument* document);
 
     /// Creates, into document, the newest document object that maxVersion allows and returns its
-    /// table entry; null (document empty) when none can be made.
+    /// table entry (static data); null (document empty) when none can be made.
     static const MSXMLGUID* searchMSXml(LxPtr<LxMSXmlDocument>& document, MSXMLTYPE maxVersion);
 
 private:

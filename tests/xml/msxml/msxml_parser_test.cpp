@@ -209,7 +209,8 @@ TEST_F(MSXmlParserTest, ParseErrorsCarryTheReasonAndPosition) {
     LxError error;
     LxPtr<LxMSXmlParser> parser(new LxMSXmlParser);
     LxUri bad(UnicodeString::fromUTF8(write("bad.xml", "<a>\n<b>\n</a>")));
-    EXPECT_EQ(errorCode([&] { parser->setInput(bad, UnicodeString(), UnicodeString()); }, &error), 0x1883);
+    EXPECT_EQ(errorCode([&] { parser->setInput(bad, UnicodeString(), UnicodeString()); }, &error),
+              MSXML_PARSE_ERROR);
     UnicodeString message = error.getRawMessage();
     EXPECT_TRUE(message.startsWith(UnicodeString(u"MSXML parse error.\nReason :"))) << utf8(message);
     EXPECT_TRUE(message.endsWith(UnicodeString(u"\nEND_DOCUMENT."))) << utf8(message);
@@ -218,11 +219,13 @@ TEST_F(MSXmlParserTest, ParseErrorsCarryTheReasonAndPosition) {
     EXPECT_EQ(parser->getEventType(), LxXmlParser::END_DOCUMENT);
 
     LxUri missing(UnicodeString::fromUTF8(m_dir + "/none.xml"));
-    EXPECT_EQ(errorCode([&] { parser->setInput(missing, UnicodeString(), UnicodeString()); }), 0x1883);
+    EXPECT_EQ(errorCode([&] { parser->setInput(missing, UnicodeString(), UnicodeString()); }),
+              MSXML_PARSE_ERROR);
 
     int before = tempFilesNamedXml();
     std::istringstream in("<a><b></a>");
-    EXPECT_EQ(errorCode([&] { parser->setInput(in, UnicodeString(), UnicodeString()); }, &error), 0x1883);
+    EXPECT_EQ(errorCode([&] { parser->setInput(in, UnicodeString(), UnicodeString()); }, &error),
+              MSXML_PARSE_ERROR);
     EXPECT_EQ(tempFilesNamedXml(), before);
 }
 
@@ -291,7 +294,8 @@ TEST_F(MSXmlParserTest, IgnoringTheExternalDtdReadsNothingExternal) {
     LxUri broken(UnicodeString::fromUTF8(write("broken.xml", "<!DOCTYPE a SYSTEM 'bad.dtd'><a/>")));
     write("bad.dtd", "<!ENTITY");
     parser->setFeature(LxXmlParser::IGNORE_EXTERNAL_DTD, false);
-    EXPECT_EQ(errorCode([&] { parser->setInput(broken, UnicodeString(), UnicodeString()); }), 0x1883);
+    EXPECT_EQ(errorCode([&] { parser->setInput(broken, UnicodeString(), UnicodeString()); }),
+              MSXML_PARSE_ERROR);
     parser->setFeature(LxXmlParser::IGNORE_EXTERNAL_DTD_ERROR, true);
     parser->setInput(broken, UnicodeString(), UnicodeString());
     EXPECT_EQ(events(parser, false), "<a >a ");
@@ -373,7 +377,7 @@ TEST_F(MSXmlParserTest, ExternalsOpenAsTheDocumentDoes) {
         LxUri gone(UnicodeString::fromUTF8(write("gone.xml", text)));
         LxError error;
         EXPECT_EQ(errorCode([&] { parser->setInput(gone, UnicodeString(), UnicodeString()); }, &error),
-                  0x1883)
+                  MSXML_PARSE_ERROR)
             << text;
         EXPECT_NE(utf8(error.getMessage()).find("gone."), std::string::npos) << utf8(error.getMessage());
         parser->setFeature(LxXmlParser::IGNORE_EXTERNAL_DTD_ERROR, true);
