@@ -8,7 +8,8 @@
 namespace VexoCommon {
 
 /// An attribute: a typed value held in its element's attribute map. Attributes are not children:
-/// their parent link is the owner element, and they answer null for parent and siblings.
+/// their parent link is the owner element, and they answer null for parent and siblings. An
+/// attribute removed from its element, or outliving it, keeps its name and value and has no owner.
 class PAVO_EXPORT LxAttr : public LxNode {
     LX_DECLARE_TYPE(LxNode, 0xC5B6A2E2, u"LxAttr")
 
@@ -18,7 +19,9 @@ public:
     /// Stores a string value of text, unit none.
     void setText(const UnicodeString& text) override;
 
+    /// A copy of the stored value.
     virtual LxValue getValue() const = 0;
+    /// Stores a copy of value; the attribute keeps its name.
     virtual void setValue(const LxValue& value) = 0;
     /// The element whose map holds the attribute, or null.
     virtual LxElement* getOwnerElement() const = 0;

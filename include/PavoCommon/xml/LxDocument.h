@@ -32,7 +32,9 @@ class LxNameTable;
 /// document keeps the node it loads into alive, so a host may remove and release nodes meanwhile.
 ///
 /// The document holds one share of the process-wide name table for its whole life, its parser and
-/// its serializer (each made on first use). Nodes do not keep their document alive.
+/// its serializer (each made on first use). Nodes do not keep their document alive: hold the
+/// document for as long as its nodes are used (LxNode says what a node may do once it is gone).
+/// Destroying the document releases the nodes of its tree that nobody else holds.
 class PAVO_EXPORT LxDocument : public LxNode {
     LX_DECLARE_TYPE(LxNode, 0xF6B431AF, u"LxDocument")
 
@@ -47,6 +49,10 @@ public:
 
     /// The first element child (pulls); null when there is none.
     virtual LxElement* getDocumentElement() const;
+
+    // The factories. Each returns the only reference to a new node of this document, unattached;
+    // no name is checked, and nothing but std::bad_alloc is thrown. Overrides may return other
+    // classes, or null to have the loader skip what it read.
     /// An Element with the prefix and the local part of the name.
     virtual LxPtr<LxElement> createElement(LxName qualifiedName);
     /// An ElementNS with the three names. The loader calls this for every start tag.
@@ -101,7 +107,10 @@ public:
     void setParser(LxXmlParser* parser);
 
     // Saving. node null means the document. A load still in progress is finished first, so a
-    // document may be saved onto the file it is read from.
+    // document may be saved onto the file it is read from. Errors pass on as LxError: 0x1003 for a
+    // file that cannot be opened, 0x1007 for output that fails, 0x812 for a node that cannot be
+    // written (an attribute); what was written stays. Except for the streamed members, a failure
+    // after the output was set drops the serializer, so that the next save starts afresh.
     void save(const UnicodeString& path, LxNode* node);
     void save(const UnicodeString& path, LxNode* node, const UnicodeString& encoding);
     /// The declaration, pi when not empty, then the tree.

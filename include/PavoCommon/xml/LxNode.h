@@ -33,6 +33,16 @@ enum LxNodeType : int {
 /// document alive. Children form a ring through their next links: the parent knows its last
 /// child, whose next link is the first child. Destroying, clearing, cloning, the lookups and the
 /// position search walk the tree without recursion, so trees of any depth and breadth are safe.
+/// Raw pointers that nodes hand out (parent, children, siblings, attributes, maps) are borrowed
+/// and valid while the tree holds those nodes; an LxPtr result gives the caller a reference.
+///
+/// A node that outlives its document (an LxPtr still holds it after the document's last reference
+/// went) stands detached from it: it may still be read, walked and edited within its own subtree,
+/// given attributes it already has, and released. Whatever asks the document must not be called
+/// on it: getOwnerDocument() (the result is dangling), cloneNode, appendChildText, setAttribute or
+/// setAttributeNS of a name the element lacks. A node left loading (a pull load not finished, or a
+/// load that failed) must not be asked for children or siblings by the pulling accessors either;
+/// the *Fast accessors stay safe.
 ///
 /// Hosts derive their own classes; the loader and the saver reach nodes only through the virtual
 /// members (appendChildEx, appendChildText, finishAttributes and the factories of LxDocument).
@@ -72,6 +82,7 @@ public:
     virtual LxNode* getLastChild() const;
     virtual LxNode* getPreviousSibling() const;
     virtual LxNode* getNextSibling() const;
+    /// The document that made the node (null for a document); it is not kept alive by the node.
     virtual LxDocument* getOwnerDocument() const;
 
     /// Puts newChild (moved from where it stood) before refChild, or at the end when refChild is
@@ -87,6 +98,7 @@ public:
     virtual LxPtr<LxNode> removeChild(LxNode* oldChild);
     /// Appends newChild (moved from where it stood); errors as insertBefore.
     virtual LxNode* appendChild(LxNode* newChild);
+    /// An element's attribute map (owned by the element); null and false for other nodes.
     virtual LxNamedNodeMap* getAttributes() const;
     virtual bool hasAttributes() const;
     /// A copy made by the owner document, unattached; null for classes that cannot be copied.
@@ -111,6 +123,7 @@ public:
     virtual bool isInlineBlock() const;
     virtual bool isNeutral() const;
     virtual bool isOutOfLine() const;
+    /// The text of text, processing-instruction and attribute nodes; empty, and ignored, here.
     virtual UnicodeString getText() const;
     virtual void setText(const UnicodeString& text);
     /// Live lists of the descendant elements with that local name (or "*"), of that namespace and

@@ -21,6 +21,8 @@ public:
     /// A new instance of the library's serializer; the result holds its only reference.
     static LxPtr<LxXmlSerializer> createXmlSerializer();
 
+    // The root probes read an input only up to its root element's start tag. What the parser
+    // throws while opening or reading passes on (LxError 0x1003 for a URI that cannot be opened).
     /// A parser on in, advanced to the root element's start tag, reading past DTD, entity, prefix
     /// and encoding problems; null when the input ends without a root. in must outlive the parser.
     static LxPtr<LxXmlParser> getRootParser(std::istream& in, const LxUri::ContentInfo* info,
@@ -33,10 +35,12 @@ public:
                               const UnicodeString& charset);
     static LxName getRootName(LxName& localName, const UnicodeString& uri);
     /// As getRootName(), except that an XSL-FO root carrying an XSLT version attribute is reported
-    /// as an XSLT stylesheet (the XSLT namespace). The stream is read twice: it must seek.
+    /// as an XSLT stylesheet (the XSLT namespace). The stream is read twice: it must seek. The URI
+    /// form reads the input into memory first, and one that cannot be opened reads as empty.
     static LxName getXSLStylesheetNamespace(LxName& localName, std::istream& in);
     static LxName getXSLStylesheetNamespace(LxName& localName, const UnicodeString& uri);
 
+    // The qualified-name functions split at the first colon only and throw nothing.
     /// The part before the first colon; empty without a colon or when the colon comes first.
     static LxName getPrefixFromQName(LxName qname);
     /// The part after the first colon; qname itself without a colon.
