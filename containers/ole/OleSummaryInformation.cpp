@@ -213,74 +213,64 @@ int OleSummaryInformation::getSummaryInformation() {
     // Every section-list entry takes 20 bytes: a count that the stream cannot hold is damage.
     if (!fits(m_sectionCount, SECTION_LIST_ENTRY_SIZE)) return -1;
     m_sections.resize(m_sectionCount);
-    // Tables and dictionaries of sound sections do not overlap: together they hold no more entries
-    // than the stream has room for, however many sections name the same bytes.
-    const uint64_t roomForEntries = m_data.size() / TABLE_ENTRY_SIZE;
-    uint64_t tableEntries = 0, dictionaryEntries = 0;
+    EntryRoom room{m_data.size() / TABLE_ENTRY_SIZE};
     int result = 1;
     for (OlePropertySection& section : m_sections) {
         if (!getCLSID(section.formatId) || !getDWORD(section.offset)) return -1;
         const size_t listPosition = m_cursor;
-        if (!seek(section.offset) || !getDWORD(section.size) || !getDWORD(section.propertyCount) ||
-            !fits(section.propertyCount, TABLE_ENTRY_SIZE) ||
-            (tableEntries += section.propertyCount) > roomForEntries) {
-            result = -1;
-            seek(listPosition);
-            continue;
-        }
-        section.position = section.offset;
-        // The last entry's names may reach to the end of the section.
-        const uint64_t sectionEnd = section.size;
-        for (uint32_t i = 0; i < section.propertyCount; ++i) {
-            OlePropertyEntry entry{0, 0, 0, 0};
-            if (!getDWORD(entry.propertyId) || !getDWORD(entry.valueOffset)) {
-                result = -1;
-                break;
-            }
-            const size_t tablePosition = m_cursor;
-            uint64_t bound = sectionEnd;
-            if (i + 1 < section.propertyCount) {
-                uint32_t nextId, nextOffset;
-                if (!getDWORD(nextId) || !getDWORD(nextOffset)) {
-                    result = -1;
-                    break;
-                }
-                bound = nextOffset;
-            }
-            // A section has one dictionary: a table that names it again does not read it again.
-            const bool readsDictionary = entry.propertyId == 0 && !section.hasDictionary;
-            if (entry.propertyId == 0) section.hasDictionary = true;
-            uint32_t type;
-            if (!seek(section.position + static_cast<uint64_t>(entry.valueOffset)) || !getDWORD(type)) {
-                result = -1;
-                break;
-            }
-            entry.type = type;
-            entry.valuePosition = m_cursor;
-            if (readsDictionary) {
-                const uint32_t count = type;
-                for (uint32_t n = 0; n < count; ++n) {
-                    OleDictionaryEntry name;
-                    uint32_t length;
-                    if (++dictionaryEntries > roomForEntries || !getDWORD(name.propertyId) ||
-                        !getDWORD(length)) {
-                        result = -1;
-                        break;
-                    }
-                    if (static_cast<uint64_t>(entry.valueOffset) + length > bound) break;
-                    if (!getBytes(name.name, length)) {
-                        result = -1;
-                        break;
-                    }
-                    section.dictionary.push_back(std::move(name));
-                }
-            }
-            section.properties.push_back(entry);
-            seek(tablePosition);
-        }
+        if (!readSection(section, room)) result = -1;
         seek(listPosition);
     }
     return result;
+}
+
+bool OleSummaryInformation::readSection(OlePropertySection& section, EntryRoom& room) {
+    if (!seek(section.offset) || !getDWORD(section.size) || !getDWORD(section.propertyCount) ||
+        !fits(section.propertyCount, TABLE_ENTRY_SIZE) ||
+        (room.tableEntries += section.propertyCount) > room.entries)
+        return false;
+    section.position = section.offset;
+    bool sound = true;
+    for (uint32_t i = 0; i < section.propertyCount; ++i) {
+        OlePropertyEntry entry{0, 0, 0, 0};
+        if (!getDWORD(entry.propertyId) || !getDWORD(entry.valueOffset)) return false;
+        const size_t tablePosition = m_cursor;
+        // The names of an entry's dictionary end where the next entry's value begins; the last
+        // entry's may reach to the end of the section.
+        uint64_t bound = section.size;
+        if (i + 1 < section.propertyCount) {
+            uint32_t nextId, nextOffset;
+            if (!getDWORD(nextId) || !getDWORD(nextOffset)) return false;
+            bound = nextOffset;
+        }
+        // A section has one dictionary: a table that names it again does not read it again.
+        const bool readsDictionary = entry.propertyId == 0 && !section.hasDictionary;
+        if (entry.propertyId == 0) section.hasDictionary = true;
+        uint32_t type;
+        if (!seek(section.position + static_cast<uint64_t>(entry.valueOffset)) || !getDWORD(type))
+            return false;
+        entry.type = type;
+        entry.valuePosition = m_cursor;
+        // A dictionary's first word is its count, where other values have their type.
+        if (readsDictionary && !readDictionary(section, entry.valueOffset, type, bound, room)) sound = false;
+        section.properties.push_back(entry);
+        seek(tablePosition);
+    }
+    return sound;
+}
+
+bool OleSummaryInformation::readDictionary(OlePropertySection& section, uint32_t valueOffset, uint32_t count,
+                                           uint64_t bound, EntryRoom& room) {
+    for (uint32_t n = 0; n < count; ++n) {
+        OleDictionaryEntry name;
+        uint32_t length;
+        if (++room.dictionaryEntries > room.entries || !getDWORD(name.propertyId) || !getDWORD(length))
+            return false;
+        if (static_cast<uint64_t>(valueOffset) + length > bound) return true;
+        if (!getBytes(name.name, length)) return false;
+        section.dictionary.push_back(std::move(name));
+    }
+    return true;
 }
 
 int OleSummaryInformation::getProperty(unsigned long id, LxValue& value) {

@@ -90,7 +90,21 @@ private:
         bool hasDictionary = false;
     };
 
+    /// Tables and dictionaries of sound sections do not overlap: together they hold no more
+    /// entries than the stream has room for, however many sections name the same bytes.
+    struct EntryRoom {
+        uint64_t entries;
+        uint64_t tableEntries = 0;
+        uint64_t dictionaryEntries = 0;
+    };
+
     int open(OleCompFile* file, const char* name);
+    /// Reads the property table of a section whose list entry was read, and its dictionary; false
+    /// after any error, with what was read before it kept.
+    bool readSection(OlePropertySection& section, EntryRoom& room);
+    /// Reads count names of a dictionary up to bound; false after an error.
+    bool readDictionary(OlePropertySection& section, uint32_t valueOffset, uint32_t count, uint64_t bound,
+                        EntryRoom& room);
     bool checkEndian();
     bool getReverse(unsigned char* bytes, int count);
     bool getWORD(uint16_t& value);
