@@ -1,5 +1,6 @@
 #include <PavoCommon/containers/KoIOobj.h>
 
+#include "containers/ole/SeekOrigins.h"
 #include "platform/FileDescriptor.h"
 
 #include <istream>
@@ -86,8 +87,8 @@ bool KoFileIOobj::Open() {
     if (m_descriptor < 0) return false;
     SetOpened();
     if (!IsWritable()) {
-        m_size = static_cast<int>(platform::seekFileDescriptor(m_descriptor, 0, 2));
-        platform::seekFileDescriptor(m_descriptor, 0, 0);
+        m_size = static_cast<int>(platform::seekFileDescriptor(m_descriptor, 0, containers::FILE_ORIGIN_END));
+        platform::seekFileDescriptor(m_descriptor, 0, containers::ORIGIN_START);
     }
     return true;
 }
@@ -113,13 +114,15 @@ int KoFileIOobj::Write(const char* buffer, int count) {
 
 bool KoFileIOobj::Seek(long offset, int origin) {
     if (m_descriptor < 0) return false;
-    if (origin == 0 && IsMACBinary()) offset += MACBINARY_HEADER_SIZE;
+    if (origin == containers::ORIGIN_START && IsMACBinary()) offset += MACBINARY_HEADER_SIZE;
+    // The platform takes the same codes: start, current, end; it refuses any other.
     return platform::seekFileDescriptor(m_descriptor, offset, origin) != -1;
 }
 
 long KoFileIOobj::Tell() {
     if (m_descriptor < 0) return -1;
-    const long position = static_cast<long>(platform::seekFileDescriptor(m_descriptor, 0, 1));
+    const long position =
+        static_cast<long>(platform::seekFileDescriptor(m_descriptor, 0, containers::FILE_ORIGIN_CURRENT));
     return position >= 0 && IsMACBinary() ? position - MACBINARY_HEADER_SIZE : position;
 }
 
@@ -162,10 +165,10 @@ int KoStreamIOobj::Read(char* buffer, int count) {
 bool KoStreamIOobj::Seek(long offset, int origin) {
     if (!usable(m_stream)) return false;
     std::ios::seekdir direction = std::ios::cur;
-    if (origin == 0) {
+    if (origin == containers::ORIGIN_START) {
         direction = std::ios::beg;
         if (IsMACBinary()) offset += MACBINARY_HEADER_SIZE;
-    } else if (origin == 1) {
+    } else if (origin == containers::STREAM_ORIGIN_END) {
         direction = std::ios::end;
     }
     // A position that the buffer refuses is a failed seek, though it leaves the stream's state alone.

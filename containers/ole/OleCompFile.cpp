@@ -6,11 +6,32 @@
 //   DIFAT sectors             (sector size / 4) - 1 further FAT sector numbers, then the next one
 //   mini FAT                  one successor per mini sector of the mini stream (the root's stream)
 //   directory                 128-byte entries in a chain of sectors; entry 0 is the root
+//
+// Header, sector -1 (offsets in bytes; the fields not drawn are not read):
+//
+//   0x00   8  signature D0 CF 11 E0 A1 B1 1A E1       0x30   4  first directory sector
+//   0x1A   2  major version                           0x38   4  mini stream cutoff
+//   0x1C   2  byte order mark (FE FF: little-endian)  0x3C   4  first mini FAT sector
+//   0x1E   2  sector shift                            0x40   4  mini FAT sector count
+//   0x20   2  mini sector shift                       0x44   4  first DIFAT sector
+//   0x2C   4  FAT sector count                        0x48   4  DIFAT sector count
+//                                                     0x4C 436  the first 109 FAT sector numbers
+//
+// Directory entry, 128 bytes:
+//
+//   0x00  64  name, 32 UTF-16 units                   0x50  16  class id           storages, root
+//   0x40   2  name length in bytes                    0x60   4  state bits         storages, root
+//   0x42   1  type                                    0x64   8  created            storages, root
+//   0x43   1  colour                                  0x6C   8  modified           storages, root
+//   0x44   4  left sibling                            0x74   4  start sector       streams, root
+//   0x48   4  right sibling                           0x78   4  size, low 32 bits  streams, root
+//   0x4C   4  child
 #include <PavoCommon/containers/KoIOobj.h>
 #include <PavoCommon/containers/OleCompFile.h>
 #include <PavoCommon/containers/OleStream.h>
 
 #include "containers/ByteOrder.h"
+#include "containers/ole/SeekOrigins.h"
 
 #include <unicode/locid.h>
 
@@ -198,7 +219,7 @@ int OleCompFile::readFully(unsigned char* buffer, int count) {
 
 bool OleCompFile::readBlock(long sector) {
     if (!m_io || sector < 0 || sector > INT32_MAX) return false;
-    if (!m_io->Seek(static_cast<long>(sectorPosition(sector)), 0)) return false;
+    if (!m_io->Seek(static_cast<long>(sectorPosition(sector)), containers::ORIGIN_START)) return false;
     return readFully(m_sectorBuffer.data(), m_sectorSize) == m_sectorSize;
 }
 
@@ -381,7 +402,7 @@ OleStream* OleCompFile::OLEopenStream(OleDirPath* path) {
 OleStream* OleCompFile::openStreamAt(long index) {
     if (index < 0) return nullptr;
     auto* stream = new OleStream(this);
-    if (!stream->GetStreamChain(index) || stream->OLEseek(0, 0) < 0) {
+    if (!stream->GetStreamChain(index) || stream->OLEseek(0, containers::ORIGIN_START) < 0) {
         delete stream;
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include <PavoCommon/containers/OleStream.h>
 
 #include "containers/ByteOrder.h"
+#include "containers/ole/SeekOrigins.h"
 #include "platform/FileDescriptor.h"
 
 #include <algorithm>
@@ -64,9 +65,9 @@ bool OleStream::GetStreamChainIndex(long index) {
 long OleStream::OLEseek(long offset, int origin) {
     int64_t position;
     switch (origin) {
-        case 0: position = offset; break;
-        case 1: position = static_cast<int64_t>(m_position) + offset; break;
-        case 2: position = static_cast<int64_t>(m_size) - offset; break;
+        case containers::ORIGIN_START: position = offset; break;
+        case containers::OLE_ORIGIN_CURRENT: position = static_cast<int64_t>(m_position) + offset; break;
+        case containers::OLE_ORIGIN_BACK_FROM_END: position = static_cast<int64_t>(m_size) - offset; break;
         default: return -1;
     }
     if (m_size <= 0 || !m_file) return -1;
@@ -94,7 +95,8 @@ long OleStream::OLEseek(long offset, int origin) {
         inside += (unitNumber % perSector) * unit;
     }
     if (sector < 0) return -1;
-    if (!m_file->SeekIO(static_cast<long>(m_file->sectorPosition(sector) + inside), 0)) return -1;
+    if (!m_file->SeekIO(static_cast<long>(m_file->sectorPosition(sector) + inside), containers::ORIGIN_START))
+        return -1;
     return m_position;
 }
 
@@ -114,7 +116,7 @@ int OleStream::OLEread(unsigned char* buffer, unsigned int count) {
     int64_t piece = unit - m_position % unit;
     int total = 0;
     while (remaining > 0) {
-        if (OLEseek(m_position, 0) < 0) break;
+        if (OLEseek(m_position, containers::ORIGIN_START) < 0) break;
         int64_t take = std::min(piece, remaining);
         // Sectors that follow each other in the file as in the chain are read in one go.
         for (long k = static_cast<long>(m_position / unit); !m_mini && take < remaining && take < MAX_RUN;
@@ -142,9 +144,9 @@ bool OleStream::CopyToFile(unsigned char* path) {
     CopyTarget target(reinterpret_cast<const char*>(path));
     if (!target.Open()) return false;
     unsigned char lengthBytes[2];
-    if (OLEseek(0, 0) < 0 || OLEread(lengthBytes, 2) < 2) return false;
+    if (OLEseek(0, containers::ORIGIN_START) < 0 || OLEread(lengthBytes, 2) < 2) return false;
     const long headerLength = containers::readLE16(lengthBytes);
-    if (headerLength > m_size || OLEseek(headerLength - 2, 1) < 0) return false;
+    if (headerLength > m_size || OLEseek(headerLength - 2, containers::OLE_ORIGIN_CURRENT) < 0) return false;
 
     std::vector<unsigned char> block(COPY_BLOCK);
     int64_t copied = 0;

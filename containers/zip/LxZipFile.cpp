@@ -1,3 +1,20 @@
+// A ZIP archive as scanned, from the stream's position (records drawn in LxZipEntry.cpp):
+//
+//   local file header, data[, data descriptor]   "PK" 03 04 ... ["PK" 07 08 ...], once per entry
+//   central directory file header                "PK" 01 02, one per entry: where the scan stops
+//   end of central directory record              "PK" 05 06, last
+//
+// The central directory is never read; its two signatures only make isZipFile true. Its records,
+// for a reader of this file (numbers little-endian, offsets from the record's first byte):
+//
+//   central directory   0 "PK" 01 02 | 4 version made by | 6 version needed | 8 flags | 10 method
+//   file header         12 time | 14 date | 16 CRC-32 | 20 compressed size | 24 uncompressed size
+//                       28 name length n | 30 extra length m | 32 comment length k | 34 disk number
+//                       36 internal attributes | 38 external attributes | 42 local header offset
+//                       46 name | 46 + n extra field | 46 + n + m comment
+//   end of central      0 "PK" 05 06 | 4 this disk | 6 directory's disk | 8 entries on this disk
+//   directory record    10 entries | 12 directory size | 16 directory offset | 20 comment length k
+//                       22 comment (k bytes)
 #include <PavoCommon/containers/LxZipFile.h>
 #include <PavoCommon/streams/LxFileStream.h>
 

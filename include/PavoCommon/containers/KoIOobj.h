@@ -25,12 +25,17 @@ public:
     KoIOobj& operator=(const KoIOobj&) = default;
     virtual ~KoIOobj();
 
+    /// Opens the source and measures it; true when it is usable. A second Open is true at once.
     virtual bool Open() = 0;
     virtual bool Close() = 0;
     /// Bytes read, 0 at the end, -1 on an error or when the source cannot read.
     virtual int Read(char* buffer, int count);
     /// Bytes written, -1 on an error or when the source cannot write.
     virtual int Write(const char* buffer, int count);
+    /// Moves the position; false when it cannot. The origin codes differ by class: KoFileIOobj
+    /// takes 0 start, 1 current, 2 end (lseek's order), KoStreamIOobj 0 start, 1 end, any other
+    /// code current. Code 0 is the start in both, so sector reads through a KoIOobj* are safe.
+    /// The base cannot seek: false.
     virtual bool Seek(long offset, int origin);
     /// The current position, -1 when unknown.
     virtual long Tell();
@@ -40,6 +45,7 @@ public:
         return Write(reinterpret_cast<const char*>(buffer), count);
     }
 
+    // The flag bits; there is no way to clear one.
     bool IsOpened() const { return m_flags & FLAG_OPENED; }
     bool IsMACBinary() const { return m_flags & FLAG_MACBINARY; }
     bool IsBinary() const { return m_flags & FLAG_BINARY; }
@@ -77,7 +83,9 @@ public:
     bool Close() override;
     int Read(char* buffer, int count) override;
     int Write(const char* buffer, int count) override;
-    /// origin 0 from the start (after a MacBinary header), 1 from the current position, 2 from the end.
+    /// origin 0 from the start (after a MacBinary header), 1 from the current position, 2 from the
+    /// end; any other code fails. Not the order of KoStreamIOobj::Seek, where 1 is the end. False
+    /// without a descriptor or when the system refuses the position.
     bool Seek(long offset, int origin) override;
     /// The position, less the MacBinary header when the flag is set.
     long Tell() override;
@@ -94,9 +102,9 @@ protected:
     int m_descriptor = -1;
 };
 
-/// A read-only byte source over an input stream that the caller owns and keeps alive. Its seek
-/// origins are 0 from the start (after a MacBinary header), 1 from the end, anything else from the
-/// current position, unlike KoFileIOobj. Once the stream has failed, the source stays failed.
+/// A read-only byte source over an input stream that the caller owns and keeps alive. Once the
+/// stream has failed (a Read that came short at its end included), the source stays failed: Seek
+/// is false, Read 0 and Tell -1.
 class PAVO_EXPORT KoStreamIOobj : public KoIOobj {
 public:
     explicit KoStreamIOobj(std::istream* stream);
@@ -110,7 +118,12 @@ public:
     bool Close() override;
     /// 0 once the stream's end-of-file flag is set, else the count read.
     int Read(char* buffer, int count) override;
+    /// origin 0 from the start (after a MacBinary header), 1 from the end, any other code (2
+    /// included) from the current position: not the order of KoFileIOobj::Seek, where 1 is the
+    /// current position and 2 the end. False when the stream has failed or refuses the position.
     bool Seek(long offset, int origin) override;
+    /// The stream's position, without the MacBinary correction that Seek applies (so Seek(0, 0)
+    /// on a MacBinary source is followed by Tell() == 128); -1 once the stream has failed.
     long Tell() override;
     using KoIOobj::Read;
 

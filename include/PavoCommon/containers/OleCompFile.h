@@ -126,10 +126,15 @@ public:
     /// The next sector of a chain in the FAT (or the mini FAT); -1 for a sector outside the table.
     long getNextBlock(long sector, bool mini) const;
 
+    /// The byte source's Seek, with that source's own origin codes (KoIOobj::Seek: they differ
+    /// between KoFileIOobj and KoStreamIOobj; 0, the start, is common); false before an open.
     bool SeekIO(long offset, int origin);
+    /// The byte source's Read: the count read, 0 at the end, -1 on an error or before an open.
     int ReadIO(char* buffer, int count);
     int ReadIO(unsigned char* buffer, int count);
 
+    // The header's fields and the sizes derived from them; before an open, the defaults of a
+    // 512-byte-sector file.
     bool isLittleEndian() const { return m_littleEndian; }
     /// The major version's two bytes in hexadecimal ("03 00"); empty before an open.
     const char* getVersion() const { return m_version.c_str(); }

@@ -24,9 +24,11 @@ public:
     virtual ~OleStream();
 
     /// Positions the stream: origin 0 from the start, 1 from the current position, 2 back from the end
-    /// (a positive offset counts towards the start); the result is clamped to 0 and the size. Returns
-    /// the position, or -1 for another origin, an empty stream or a damaged chain.
+    /// (a positive offset counts towards the start; the byte sources' Seek takes a negative one);
+    /// the result is clamped to 0 and the size. Returns the position, or -1 for another origin, an
+    /// empty stream or a damaged chain.
     virtual long OLEseek(long offset, int origin);
+    /// The position; -1 before the first OLEseek of a bound stream.
     virtual long OLEtell();
     /// Reads up to count bytes from the position; returns the count read, short at the end of the
     /// stream or where its chain breaks.
