@@ -2,6 +2,8 @@
 
 #include <PavoCommon/foundation/LxString.h>
 
+#include <cstddef>
+
 namespace VexoCommon {
 
 LxError::LxError() : m_code(LX_NO_ERROR), m_line(-1), m_column(-1) {}
@@ -87,42 +89,70 @@ constexpr const char16_t* SOURCE_NAMES[SOURCE_COUNT] = {
     u"LxTempFile",
 };
 
-// The text of a general code; a and b as passed, n is a or "arg" when a is empty.
-UnicodeString libMessage(unsigned short code, const UnicodeString& a, const UnicodeString& b) {
-    const UnicodeString n = a.isEmpty() ? UnicodeString(u"arg") : a;
-    switch (code) {
-        case LIB_NULL_ARGUMENT: return n + u" is null.";
-        case LIB_OUT_OF_RANGE: return u"Argument is out of range.";
-        case LIB_WRONG_DOCUMENT: return n + u" is created from a different document.";
-        case LIB_NOT_AN_ATTR: return n + u" is not an LxAttr object.";
-        case LIB_ATTR_IN_USE:
-            return n + u" is an LxAttr that is already an attribute of another LxElement object.";
-        case LIB_NOT_A_CHILD: return n + u" is not a child of this node.";
-        case LIB_CANNOT_SET_VALUE:
-            return a.isEmpty() ? UnicodeString(u"Cannot set a value on node type.")
-                               : UnicodeString(u"Cannot set a value on node type: ") + a;
-        case LIB_START_DOCUMENT_ORDER: return u"startDocument() must be called just after setOutput().";
-        case LIB_ATTRIBUTE_ORDER: return u"attribute() must be called just after startTag().";
-        case LIB_UNEXPECTED_END_TAG: return u"Unexpected endTag().";
-        case LIB_END_TAG_MISMATCH:
-            return UnicodeString(u"End tag '") + a + u"' does not match the start tag '" + b + u"'.";
-        case LIB_UNEXPECTED_DOCDECL: return u"Unexpected docdecl().";
-        case LIB_UNSUPPORTED_NODE_TYPE: return u"Unsupported node type.";
-        default: return u"LxErrorCodeVEXOLIB";
-    }
+// The message of a code. In the text, "%n" stands for the argument a, or "arg" when a is empty;
+// "%a" and "%b" for a and b as passed; "%t" for ": " and a, or for "." when a is empty.
+struct CodeMessage {
+    unsigned short code;
+    const char16_t* text;
+};
+
+// After "SYSTEM ERROR: ".
+constexpr CodeMessage LIB_MESSAGES[] = {
+    {LIB_NULL_ARGUMENT, u"%n is null."},
+    {LIB_OUT_OF_RANGE, u"Argument is out of range."},
+    {LIB_WRONG_DOCUMENT, u"%n is created from a different document."},
+    {LIB_NOT_AN_ATTR, u"%n is not an LxAttr object."},
+    {LIB_ATTR_IN_USE, u"%n is an LxAttr that is already an attribute of another LxElement object."},
+    {LIB_NOT_A_CHILD, u"%n is not a child of this node."},
+    {LIB_CANNOT_SET_VALUE, u"Cannot set a value on node type%t"},
+    {LIB_START_DOCUMENT_ORDER, u"startDocument() must be called just after setOutput()."},
+    {LIB_ATTRIBUTE_ORDER, u"attribute() must be called just after startTag()."},
+    {LIB_UNEXPECTED_END_TAG, u"Unexpected endTag()."},
+    {LIB_END_TAG_MISMATCH, u"End tag '%a' does not match the start tag '%b'."},
+    {LIB_UNEXPECTED_DOCDECL, u"Unexpected docdecl()."},
+    {LIB_UNSUPPORTED_NODE_TYPE, u"Unsupported node type."},
+};
+constexpr char16_t LIB_MESSAGE_OTHER[] = u"LxErrorCodeVEXOLIB";
+
+constexpr CodeMessage IO_MESSAGES[] = {
+    {IO_CANNOT_OPEN_FILE, u"Cannot open file: %a"},
+    {IO_UNEXPECTED_END, u"Unexpected end of input stream."},
+    {IO_OUTPUT_NOT_SET, u"Output stream is not set."},
+    {IO_INPUT_ERROR, u"Input stream error."},
+    {IO_OUTPUT_ERROR, u"Output stream error."},
+    {IO_CANNOT_REMOVE_TEMP_FILE, u"Cannot remove temporary file: %a"},
+    {IO_CANNOT_CREATE_TEMP_FILE, u"Cannot create temporary file: %a"},
+};
+constexpr char16_t IO_MESSAGE_OTHER[] = u"LxErrorCodeIO";
+
+template <std::size_t N>
+const char16_t* findMessage(const CodeMessage (&table)[N], unsigned short code, const char16_t* other) {
+    for (const CodeMessage& entry : table)
+        if (entry.code == code) return entry.text;
+    return other;
 }
 
-UnicodeString ioMessage(unsigned short code, const UnicodeString& a) {
-    switch (code) {
-        case IO_CANNOT_OPEN_FILE: return UnicodeString(u"Cannot open file: ") + a;
-        case IO_UNEXPECTED_END: return u"Unexpected end of input stream.";
-        case IO_OUTPUT_NOT_SET: return u"Output stream is not set.";
-        case IO_INPUT_ERROR: return u"Input stream error.";
-        case IO_OUTPUT_ERROR: return u"Output stream error.";
-        case IO_CANNOT_REMOVE_TEMP_FILE: return UnicodeString(u"Cannot remove temporary file: ") + a;
-        case IO_CANNOT_CREATE_TEMP_FILE: return UnicodeString(u"Cannot create temporary file: ") + a;
-        default: return u"LxErrorCodeIO";
+UnicodeString fillMessage(UnicodeString text, const char16_t* pattern, const UnicodeString& a,
+                          const UnicodeString& b) {
+    for (const char16_t* p = pattern; *p; ++p) {
+        if (*p != u'%' || p[1] == 0) {
+            text.append(*p);
+            continue;
+        }
+        switch (*++p) {
+            case u'n': text.append(a.isEmpty() ? UnicodeString(u"arg") : a); break;
+            case u'a': text.append(a); break;
+            case u'b': text.append(b); break;
+            case u't':
+                if (a.isEmpty())
+                    text.append(u'.');
+                else
+                    text.append(u": ").append(a);
+                break;
+            default: break;  // the tables above use no other placeholder
+        }
     }
+    return text;
 }
 
 }  // namespace
@@ -134,8 +164,9 @@ UnicodeString getErrorSourceName(LxErrorSource source) {
 
 void throwLibError(unsigned short code, LxErrorSource source, const UnicodeString& a,
                    const UnicodeString& b) {
-    throw LxError(code, UnicodeString(u"SYSTEM ERROR: ") + libMessage(code, a, b), getErrorSourceName(source),
-                  -1, -1, LxEmptyString::EMPTY_VALUE);
+    throw LxError(code,
+                  fillMessage(u"SYSTEM ERROR: ", findMessage(LIB_MESSAGES, code, LIB_MESSAGE_OTHER), a, b),
+                  getErrorSourceName(source), -1, -1, LxEmptyString::EMPTY_VALUE);
 }
 
 void throwLibError(unsigned short code, LxErrorSource source, const UnicodeString& a) {
@@ -147,7 +178,10 @@ void throwLibError(unsigned short code, LxErrorSource source) {
 }
 
 void throwIOError(unsigned short code, LxErrorSource source, const UnicodeString& a) {
-    throw LxError(code, ioMessage(code, a), getErrorSourceName(source), -1, -1, LxEmptyString::EMPTY_VALUE);
+    throw LxError(code,
+                  fillMessage(UnicodeString(), findMessage(IO_MESSAGES, code, IO_MESSAGE_OTHER), a,
+                              LxEmptyString::EMPTY_VALUE),
+                  getErrorSourceName(source), -1, -1, LxEmptyString::EMPTY_VALUE);
 }
 
 void throwIOError(unsigned short code, LxErrorSource source) {
