@@ -55,7 +55,6 @@ int getLibVersion() {
 
 void cleanup() {
     LxNameTable::cleanup();
-    // The text and number utilities release their tables here.
     LxUtil::cleanup();
     LxLang::cleanup();
     MathMLName::cleanup();

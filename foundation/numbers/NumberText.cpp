@@ -28,12 +28,9 @@ UnicodeString integerText(Integer value) {
     return asciiText(buffer, result.ptr);
 }
 
-bool isNumberWhitespace(UChar c) {
-    return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
-}
-
+// Tab, line feed, carriage return and space; not form feed.
 const UChar* skipWhitespace(const UChar* p) {
-    while (isNumberWhitespace(*p)) ++p;
+    while (LxChar::isWhitespace(static_cast<int>(*p))) ++p;
     return p;
 }
 

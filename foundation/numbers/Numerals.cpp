@@ -63,7 +63,15 @@ constexpr const char16_t* SYRIAC_HUNDREDS[] = {u"",   u"ܩ",  u"ܪ",  u"ܫ",  u"
 
 constexpr UChar ARMENIAN_UPPER_ONE = 0x0531;  // units, tens, hundreds, thousands: 9 letters each
 constexpr UChar ARMENIAN_LOWER_ONE = 0x0561;
+// 7000 is written with the two letters vo and yiwn, which stand this far from the letter of one.
+constexpr UChar ARMENIAN_VO_OFFSET = 0x17;
+constexpr UChar ARMENIAN_YIWN_OFFSET = 0x21;
 constexpr UChar COMBINING_CIRCUMFLEX = 0x0302;
+
+// The marks of the Syriac ten-millions, myriads and thousands.
+constexpr UChar SYRIAC_TEN_MILLIONS_MARK = 0x032D;
+constexpr UChar SYRIAC_MYRIADS_MARK = 0x0331;
+constexpr UChar SYRIAC_THOUSANDS_MARK = 0x0301;
 
 constexpr UChar ETHIOPIC_ONE = 0x1369;
 constexpr UChar ETHIOPIC_TEN = 0x1372;
@@ -134,8 +142,8 @@ void toArmenian(UnicodeString& out, int n, bool upper) {
         const int digit = rest / divisor % 10;
         if (!digit) continue;
         if (place == 3 && digit == 7) {
-            // 7000 is written with the two letters vo and yiwn.
-            out.append(static_cast<UChar>(one + 0x17)).append(static_cast<UChar>(one + 0x21));
+            out.append(static_cast<UChar>(one + ARMENIAN_VO_OFFSET))
+                .append(static_cast<UChar>(one + ARMENIAN_YIWN_OFFSET));
         } else {
             out.append(letter(place, digit));
         }
@@ -177,9 +185,9 @@ void toSyriac(UnicodeString& out, int n, UChar mark) {
         appendSyriacBelowThousand(out, n, mark);
         return;
     }
-    appendSyriacBelowThousand(out, n / 10000000, 0x032D);
-    appendSyriacBelowThousand(out, n % 10000000 / 10000, 0x0331);
-    appendSyriacBelowThousand(out, n % 10000 / 1000, 0x0301);
+    appendSyriacBelowThousand(out, n / 10000000, SYRIAC_TEN_MILLIONS_MARK);
+    appendSyriacBelowThousand(out, n % 10000000 / 10000, SYRIAC_MYRIADS_MARK);
+    appendSyriacBelowThousand(out, n % 10000 / 1000, SYRIAC_THOUSANDS_MARK);
     appendSyriacBelowThousand(out, n % 1000, 0);
 }
 

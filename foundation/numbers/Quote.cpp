@@ -14,11 +14,6 @@ bool has(LxUtil::QuoteMode mode, LxUtil::QuoteMode bit) {
     return (mode & bit) != 0;
 }
 
-// The white space that may follow a CSS escape and that parseString skips before a string.
-bool isCssSpace(UChar c) {
-    return c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r' || c == u' ';
-}
-
 UChar chooseDelimiter(const UnicodeString& text, LxUtil::QuoteMode mode) {
     const bool allowsDouble = has(mode, LxUtil::QUOTE_DOUBLE), allowsSingle = has(mode, LxUtil::QUOTE_SINGLE);
     if (allowsDouble && allowsSingle) {
@@ -75,7 +70,8 @@ UnicodeString LxUtil::quoteString(const UnicodeString& text, QuoteMode mode) {
             }
             result.append(escape);
             // A space ends the escape where what follows would otherwise extend it.
-            if (i + 1 < text.length() && (isCssSpace(text[i + 1]) || LxChar::isHexDigit(text[i + 1])))
+            if (i + 1 < text.length() &&
+                (LxChar::isCssWhitespace(text[i + 1]) || LxChar::isHexDigit(text[i + 1])))
                 result.append(u' ');
         }
     } else if (has(mode, QUOTE_DOUBLED) && delimiter) {
@@ -94,7 +90,7 @@ UnicodeString LxUtil::parseString(const UChar* text, const UChar** end, QuoteMod
     if (end) *end = text;
     if (!text) return LxBogusString::BOGUS_VALUE;
     const UChar* p = text;
-    while (isCssSpace(*p)) ++p;
+    while (LxChar::isCssWhitespace(*p)) ++p;
     UChar delimiter = 0;
     if (has(mode, QUOTE_DOUBLE) && has(mode, QUOTE_SINGLE)) {
         if (*p != DOUBLE_QUOTE && *p != SINGLE_QUOTE) return LxBogusString::BOGUS_VALUE;
@@ -149,7 +145,7 @@ UnicodeString LxUtil::parseString(const UChar* text, const UChar** end, QuoteMod
             const UChar* digitsEnd;
             appendCodePoint(result, parseHexNum(p + 1, &digitsEnd, 6));
             p = digitsEnd;
-            if (isCssSpace(*p)) ++p;
+            if (LxChar::isCssWhitespace(*p)) ++p;
         } else if (next) {
             result.append(next);
             p += 2;

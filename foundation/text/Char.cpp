@@ -78,10 +78,6 @@ bool isCloseLineBreak(int c) {
     return lineBreak == U_LB_CLOSE_PUNCTUATION || lineBreak == U_LB_CLOSE_PARENTHESIS;
 }
 
-bool isTextWhitespace(UChar c) {
-    return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
-}
-
 }  // namespace
 
 UChar LxChar::last(const UnicodeString& text) {
@@ -99,7 +95,7 @@ bool LxChar::isWhitespace(const UnicodeString& text) {
 
 bool LxChar::isEmptyOrWhitespace(const UnicodeString& text) {
     for (int32_t i = 0; i < text.length(); ++i)
-        if (!isTextWhitespace(text[i])) return false;
+        if (!isWhitespace(static_cast<int>(text[i]))) return false;
     return true;
 }
 

@@ -92,6 +92,9 @@ constexpr NamedScript CODES_OF_SCRIPTS[] = {
     {NAME_Hant, code(USCRIPT_TRADITIONAL_HAN)},
 };
 
+// Room for the script codes that ICU gives for one name or locale id.
+constexpr int32_t ICU_SCRIPT_CODES_MAX = 8;
+
 struct RepresentativeLetter {
     LxUScriptCode code;
     UChar letter;
@@ -179,9 +182,10 @@ LxScript::LxScript(const UnicodeString& text) : m_code(SCRIPT_UNSET) {
     }
     std::string bytes;
     text.toUTF8String(bytes);
-    UScriptCode codes[8];
+    // Only the first code is taken; ICU may give several for a locale id.
+    UScriptCode codes[ICU_SCRIPT_CODES_MAX];
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t count = uscript_getCode(bytes.c_str(), codes, 8, &status);
+    const int32_t count = uscript_getCode(bytes.c_str(), codes, ICU_SCRIPT_CODES_MAX, &status);
     // A buffer too small still holds the first code.
     if ((U_SUCCESS(status) || status == U_BUFFER_OVERFLOW_ERROR) && count > 0) m_code = code(codes[0]);
 }
