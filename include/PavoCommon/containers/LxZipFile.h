@@ -59,6 +59,7 @@ public:
     void open(const char* path);
     void open(std::istream* stream, bool own);
 
+    /// The number of local entries scanned, those of repeated names included.
     unsigned int getFileEntryCount() const;
     /// The entry at that position in file order; null past the end. Valid while the archive lives.
     LxZipFileEntry* getFileEntry(unsigned int index) const;
@@ -72,6 +73,8 @@ public:
     static bool isZipFile(const char* path);
 
     // ---- Package layer ----
+    // The texts handed out by reference live in the archive: valid until it is opened again or
+    // its last copy goes.
 
     /// The part's content type from "[Content_Types].xml"; empty for a null entry, an untyped part
     /// or a package without content types.
@@ -90,7 +93,10 @@ public:
     /// The package's main part (the officeDocument relationship's Target, with or without a leading
     /// "/"), or null.
     LxZipFileEntry* getOfficeDocument() const;
+    /// The kind of the main part's content type, compared exactly; OOXDOC_NONE without a main part
+    /// or for any other type.
     OOXDOCUMENT_TYPE detectOOXDocument();
+    /// The same on an archive of its own, made from the path; OOXDOC_NONE when it cannot be read.
     static OOXDOCUMENT_TYPE detectOOXDocument(const UnicodeString& path);
     static OOXDOCUMENT_TYPE detectOOXDocument(const char* path);
     /// Borrows the stream and puts it back at its position afterwards.

@@ -46,10 +46,11 @@ public:
     /// The same as mulLeft: it multiplies from the left.
     TransMatrix& operator*=(const TransMatrix& m) { return mulLeft(m); }
 
-    /// Element by element; two elements are equal when neither is less than the other (so NaN
-    /// equals anything).
+    /// Element by element; two elements are equal when neither is less than the other, so NaN
+    /// passes: a NaN element equals anything, and != is false for it.
     bool operator==(const TransMatrix& other) const;
     bool operator!=(const TransMatrix& other) const { return !(*this == other); }
+    /// a and d are exactly 1 and b, c, e, f compare equal to 0 (-0 included); any NaN fails.
     bool isUnitMatrix() const;
     /// Inverts the matrix in place; a singular matrix becomes the identity and gives false.
     bool reverse();
