@@ -94,6 +94,12 @@ void NamespaceManager::setElementName(LxName namespaceUri, LxName prefix, LxName
 void NamespaceManager::declareNamespace(LxName prefix, LxName namespaceUri) {
     if (lookupNamespace(prefix) == namespaceUri) return;
     Scope& scope = m_scopes.back();
+    // The element's record answers before its scope's declarations: one left unfiled because it
+    // agreed with the bindings must be filed before this declaration overrides them.
+    if (scope.prefix == prefix && !scope.namespaceUri.isEmpty() && !scope.recordByPrefix) {
+        m_byPrefix.at(prefix).push_back({getDepth(), scope.namespaceUri, true});
+        scope.recordByPrefix = true;
+    }
     if (!scope.map)
         scope.map = new NamespaceMap();
     else if (scope.map->hasPrefix(prefix))

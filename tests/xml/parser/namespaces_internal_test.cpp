@@ -3,6 +3,13 @@
 
 #include "xml/namespaces/NamespaceManager.h"
 
+#include "support/TestSupport.h"
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
 using namespace VexoCommon;
 
 TEST(NamespaceManager, RootScopeBindsXmlAndXmlnsAndIsNeverPopped) {
@@ -81,4 +88,119 @@ TEST(NamespaceMap, KeepsPrefixOrderAndFindsNonEmptyPrefixes) {
     defaultOnly->add(LxName(), u);
     EXPECT_TRUE(defaultOnly->getPrefix(u).isEmpty());
     EXPECT_TRUE(defaultOnly->hasPrefix(LxName()));
+}
+
+namespace {
+
+// The scope walk that the lookups stand for, kept as plainly as it reads.
+class ScopeWalk {
+public:
+    ScopeWalk() {
+        m_scopes.emplace_back();
+        m_scopes[0].map = {{NAME_xml, NAME_NS_XML}, {NAME_xmlns, NAME_NS_XMLNS}};
+        m_scopes[0].hasMap = true;
+    }
+    void push() { m_scopes.emplace_back(); }
+    void pop() {
+        if (m_scopes.size() > 1) m_scopes.pop_back();
+    }
+    void setElementName(LxName ns, LxName prefix) {
+        m_scopes.back().ns = ns;
+        m_scopes.back().prefix = prefix;
+    }
+    void declare(LxName prefix, LxName uri) {
+        if (lookupNamespace(prefix) == uri) return;
+        m_scopes.back().map[prefix] = uri;
+        m_scopes.back().hasMap = true;
+    }
+    LxName lookupNamespace(LxName prefix) const {
+        for (auto s = m_scopes.rbegin(); s != m_scopes.rend(); ++s) {
+            if (s->prefix == prefix && !s->ns.isEmpty()) return s->ns;
+            auto found = s->map.find(prefix);
+            if (found == s->map.end()) continue;
+            if (!found->second.isEmpty()) return found->second;
+            if (prefix.isEmpty()) return LxName();
+        }
+        return LxName();
+    }
+    LxName lookupPrefix(LxName uri) const {
+        for (auto s = m_scopes.rbegin(); s != m_scopes.rend(); ++s) {
+            if (s->ns == uri && !s->prefix.isEmpty()) return s->prefix;
+            for (const auto& [prefix, bound] : s->map)
+                if (bound == uri && !prefix.isEmpty()) return prefix;
+        }
+        return LxName();
+    }
+    LxName getDefaultNamespace() const {
+        for (auto s = m_scopes.rbegin(); s != m_scopes.rend(); ++s) {
+            auto found = s->map.find(LxName());
+            if (found != s->map.end()) return found->second;
+        }
+        return LxName();
+    }
+
+private:
+    struct ById {
+        bool operator()(LxName a, LxName b) const { return LxNameEnum(a) < LxNameEnum(b); }
+    };
+    struct Scope {
+        std::map<LxName, LxName, ById> map;
+        bool hasMap = false;
+        LxName prefix, ns;
+    };
+    std::vector<Scope> m_scopes;
+};
+
+}  // namespace
+
+TEST(NamespaceManager, LookupsAgreeWithAWalkOfTheScopes) {
+    // The names below must keep their ids while managers come and go.
+    LxPtr<NamespaceManager> holder(new NamespaceManager());
+    const LxName prefixes[] = {LxName(), LxName(u"p"), LxName(u"q"), NAME_fo};
+    const LxName uris[] = {LxName(), LxName(u"urn:u"), LxName(u"urn:v"), LxName(u"urn:w")};
+    std::mt19937 random(20261229);
+    for (int round = 0; round < 200; ++round) {
+        LxPtr<NamespaceManager> m(new NamespaceManager());
+        ScopeWalk walk;
+        std::string steps;
+        for (int step = 0; step < 60; ++step) {
+            const LxName prefix = prefixes[random() % 4], uri = uris[random() % 4];
+            switch (random() % 5) {
+                case 0:
+                    if (m->getDepth() < 6) {
+                        m->pushScope();
+                        walk.push();
+                        steps += "push ";
+                    }
+                    break;
+                case 1:
+                    m->popScope();
+                    walk.pop();
+                    steps += "pop ";
+                    break;
+                case 2:
+                    if (m->getDepth() > 0) {
+                        m->setElementName(uri, prefix, LxName(u"e"));
+                        walk.setElementName(uri, prefix);
+                        steps += "element(" + pavotest::utf8(prefix.toString()) + "=" +
+                                 pavotest::utf8(uri.toString()) + ") ";
+                    }
+                    break;
+                default:
+                    m->declareNamespace(prefix, uri);
+                    walk.declare(prefix, uri);
+                    steps += "declare(" + pavotest::utf8(prefix.toString()) + "=" +
+                             pavotest::utf8(uri.toString()) + ") ";
+            }
+            for (const LxName p : prefixes)
+                ASSERT_EQ(m->lookupNamespace(p), walk.lookupNamespace(p))
+                    << "prefix " << pavotest::utf8(p.toString()) << " after " << steps;
+            for (const LxName u : uris) {
+                if (u.isEmpty()) continue;
+                ASSERT_EQ(m->lookupPrefix(u), walk.lookupPrefix(u))
+                    << "uri " << pavotest::utf8(u.toString()) << " after " << steps;
+            }
+            ASSERT_EQ(m->getDefaultNamespace(), walk.getDefaultNamespace()) << "after " << steps;
+        }
+    }
 }
