@@ -29,7 +29,7 @@ enum LxXmlErrorCode : unsigned short {
     XML_UNEXPECTED_CHARACTER = 0x180C,
     XML_UNEXPECTED_WHITESPACE = 0x180D,
     XML_TEXT_AT_TOP_LEVEL = 0x180E,
-    XML_UNEXPECTED_MARKED_SECTION = 0x180F,
+    XML_UNEXPECTED_MARKED_SECTION = 0x180F,  ///< has a text, but the parser does not raise it
     XML_UNEXPECTED_CDATA_END = 0x1810,
     XML_UNTERMINATED_CDATA = 0x1811,
     XML_UNTERMINATED_COMMENT = 0x1812,
@@ -68,21 +68,27 @@ enum LxXmlErrorCode : unsigned short {
     XML_INVALID_CHARACTER = 0x1833,
     XML_INVALID_INPUT = 0x1834,
     XML_UNSUPPORTED_ENCODING = 0x1835,
-    XML_NOT_XML = 0x1836,
+    XML_NOT_XML = 0x1836,  ///< has a text, but the parser does not raise it
     /// An entity that refers to itself while it is being expanded; the document ends there.
     XML_RECURSIVE_ENTITY = 0x1837,
     /// Entity expansion out of all proportion to the input; the document ends there.
     XML_EXPANSION_LIMIT = 0x1838,
     XML_ENCODING_CONFLICT = 0x1839,
-    XML_WARNING_END_TAG_MISMATCH = 0x1E06,
+    XML_WARNING_END_TAG_MISMATCH = 0x1E06,  ///< has the text of 0x1806; not raised
     XML_WARNING_UNDEFINED_PARAMETER_ENTITY = 0x1E1D,
     XML_WARNING_UNDEFINED_ENTITY = 0x1E1E,
-    XML_ERROR_LEVEL_MASK = 0x0700,
+    XML_ERROR_LEVEL_MASK = 0x0700,  ///< the level bits of a code
 };
 
 /// The pull-parser interface. A host (or a document) gives it an input, then pulls events one at a
 /// time with next() or nextToken() and asks about the current event; every other call only reads
-/// the state of that event. Names are interned LxNames. A parser is used by one thread at a time.
+/// the state of that event, and the next event replaces it (texts are returned as the caller's own
+/// copies). A parser is used by one thread at a time, is shared through LxPtr, and may read any
+/// number of inputs one after the other; features and the callback stay from one to the next.
+///
+/// Names are interned LxNames. The parser holds the shared name table while it lives, so a
+/// run-time name that it returned stays valid only while the parser, a document or the host
+/// (LxNameTable::addRefSharedNameTable) still holds the table.
 ///
 /// The library's own parser does not validate and applies no attribute defaults from a DTD. It
 /// opens external entities and DTD subsets through LxUri::getStream, so a host that reads untrusted
@@ -141,12 +147,14 @@ public:
         NO_POSITION_DESCRIPTION = 6,
         /// Characters are not checked against the XML Char production.
         NO_CHARACTER_CHECK = 7,
-        FEATURE_COUNT = 8,
+        FEATURE_COUNT = 8,  ///< the number of switches
     };
 
     /// Receives each error and warning when registered with setCallbackError(); parsing goes on
     /// when it returns. The error carries no position: the callback may ask the parser, which still
     /// stands where the error was found.
+    /// An exception that it throws passes out of the parser call, which then stops as after a
+    /// thrown error.
     typedef void (*ErrorCallback)(const LxError& error, void* userData);
 
     /// One attribute of the current start tag, in document order.
@@ -160,11 +168,14 @@ public:
     LxXmlParser() = default;
     ~LxXmlParser() override;
 
+    /// Switches a feature on or off, at any time; a value outside Feature changes nothing.
     virtual void setFeature(Feature feature, bool value) = 0;
+    /// Whether the feature is on; false for a value outside Feature.
     virtual bool getFeature(Feature feature) = 0;
     /// Tells the parser the content type and charset that the transport reported for the input.
     virtual void setStreamType(const LxUri::ContentInfo* info, const UnicodeString& charset);
-    /// With a function, each error is handed to it and parsing goes on; null makes errors throw.
+    /// With a function, each error and warning is handed to it with userData (which the parser
+    /// neither reads nor owns) and parsing goes on; null makes the first error throw.
     virtual void setCallbackError(ErrorCallback callback, void* userData);
 
     /// Closes any previous input, forgets the previous document (events, elements, attributes,
@@ -174,16 +185,20 @@ public:
     /// folder). Throws LxError 0x1003 when the input cannot be opened, 0x1004 when it is empty and
     /// 0x1006 when it cannot be read.
     virtual void setInput(LxUri& uri, const UnicodeString& encoding, const UnicodeString& baseUri) = 0;
-    /// As above on a stream that stays the caller's and must stay readable while the parser reads.
+    /// As above on a stream that stays the caller's and must outlive the reading; 0x1004 when it
+    /// is empty, 0x1006 when it cannot be read.
     virtual void setInput(std::istream& stream, const UnicodeString& encoding,
                           const UnicodeString& baseUri) = 0;
-    /// Closes the input now; the parser may then be given a new one.
+    /// Closes the input now (deleting only a stream that the parser opened); the parser may then
+    /// be given a new one.
     virtual void closeStream() = 0;
+    /// The name of the encoding in force, as given, detected or declared; empty while undecided.
     virtual UnicodeString getInputEncoding() const = 0;
     /// Defines or redefines a general entity for the rest of the current document.
     virtual void defineEntityReplacementText(LxName name, const UnicodeString& text) = 0;
 
-    /// The number of namespace declarations of the element scope at depth.
+    /// The number of namespace declarations of the element scope at depth; 0 when it has none or
+    /// depth is out of range.
     virtual int getNamespaceCount(int depth) const = 0;
     /// Prefix and namespace of the index-th declaration of the innermost scope; empty when none.
     virtual LxName getNamespacePrefix(int index) const = 0;
@@ -202,11 +217,14 @@ public:
     /// Whether the text of a TEXT or CDSECT event is all TAB, LF, CR and space; true for
     /// IGNORABLE_WHITESPACE; throws LxError 0x80B for other events.
     virtual bool isWhitespace() const = 0;
-    /// The text of the current event; for ENTITY_REF the replacement text.
+    /// The text of the current event; for ENTITY_REF the replacement text (the system identifier
+    /// of an external entity; for an undefined one the bogus string, or the empty text with
+    /// IGNORE_UNDEFINED_ENTITY).
     virtual UnicodeString getText() = 0;
     /// The element's local name of a start or end tag, the entity's name of ENTITY_REF ("#x" and
     /// the code in upper-case hexadecimal for a character reference), else the empty name.
     virtual LxName getName() const = 0;
+    /// The element's prefix of a start or end tag; else the empty name.
     virtual LxName getPrefix() const = 0;
     /// Throws LxError 0x80B outside a START_TAG.
     virtual bool isEmptyElementTag() const = 0;
@@ -218,21 +236,29 @@ public:
     virtual LxName getAttributePrefix(int index) const = 0;
     /// The value of the first attribute with this local name whose prefix resolves to namespaceUri
     /// (an unprefixed one matches the default namespace in force); the bogus string when none.
+    /// Throws LxError 0x804 outside a START_TAG.
     virtual UnicodeString getAttributeValue(LxName namespaceUri, LxName name) const = 0;
+    /// The index-th attribute's normalised value; an index out of range throws LxError 0x804.
     virtual UnicodeString getAttributeValue(int index) const = 0;
+    /// The current event; START_DOCUMENT after setInput().
     virtual EventType getEventType() const = 0;
     /// Advances to the next START_TAG, END_TAG, TEXT or END_DOCUMENT: adjacent character data,
     /// CDATA sections and references are one TEXT event, entities are expanded in place, and
     /// comments, processing instructions, the DOCTYPE and top-level whitespace are passed over.
+    /// END_DOCUMENT repeats once reached. Without a callback a well-formedness error throws LxError
+    /// of the 0x1800 category with the position in its message; the parser then reads nothing
+    /// more, and the next call ends the document (throwing 0x1801 while elements are open).
     virtual EventType next() = 0;
-    /// Advances to the next event of any kind, without joining or skipping.
+    /// Advances to the next event of any kind, without joining or skipping; fails as next() does.
+    /// The XML declaration is never an event.
     virtual EventType nextToken() = 0;
+    /// The base against which external entities are resolved; empty when there is none.
     virtual UnicodeString getBaseUri() const;
     /// Makes the MathML character entities known, without overriding entities already defined.
     virtual void addMathMLEntityMap();
     /// Starts the same input again from its beginning, keeping its encoding and base URI.
     virtual void rewind();
-    /// Whether the input is closed when END_DOCUMENT is reached.
+    /// Whether the input is closed when END_DOCUMENT is reached (true in a new library parser).
     virtual void setAutoClose(bool autoClose);
 
     /// setInput(LxUri(uri, 3), encoding, baseUri).
