@@ -240,69 +240,8 @@ int LxFileStreamBuf::sync() {
     return ok && std::fflush(m_file) == 0 ? 0 : -1;
 }
 
-// The streams: both open their buffer with their own direction added to the mode.
-
-namespace {
-
-template <typename Name>
-void openFileStream(std::ios& stream, LxFileStreamBuf& buf, const Name& name, std::ios_base::openmode mode) {
-    if (!buf.open(name, mode)) stream.setstate(std::ios_base::failbit);
-}
-
-void closeFileStream(std::ios& stream, LxFileStreamBuf& buf) {
-    if (!buf.close()) stream.setstate(std::ios_base::failbit);
-}
-
-}  // namespace
-
-LxIFileStream::LxIFileStream() : std::istream(nullptr) {
-    init(&m_buf);
-    m_buf.setOwner(this);
-}
-LxIFileStream::LxIFileStream(const char16_t* name, std::ios_base::openmode mode) : LxIFileStream() {
-    open(name, mode);
-}
-LxIFileStream::LxIFileStream(const UnicodeString& name, std::ios_base::openmode mode) : LxIFileStream() {
-    open(name, mode);
-}
+// Anchors the streams' virtual tables in the library.
 LxIFileStream::~LxIFileStream() = default;
-
-void LxIFileStream::open(const char16_t* name, std::ios_base::openmode mode) {
-    openFileStream(*this, m_buf, name, mode | in);
-}
-void LxIFileStream::open(const UnicodeString& name, std::ios_base::openmode mode) {
-    openFileStream(*this, m_buf, name, mode | in);
-}
-void LxIFileStream::open(const wchar_t* name, std::ios_base::openmode mode) {
-    openFileStream(*this, m_buf, name, mode | in);
-}
-void LxIFileStream::close() {
-    closeFileStream(*this, m_buf);
-}
-
-LxOFileStream::LxOFileStream() : std::ostream(nullptr) {
-    init(&m_buf);
-    m_buf.setOwner(this);
-}
-LxOFileStream::LxOFileStream(const char16_t* name, std::ios_base::openmode mode) : LxOFileStream() {
-    open(name, mode);
-}
-LxOFileStream::LxOFileStream(const UnicodeString& name, std::ios_base::openmode mode) : LxOFileStream() {
-    open(name, mode);
-}
 LxOFileStream::~LxOFileStream() = default;
-
-void LxOFileStream::open(const char16_t* name, std::ios_base::openmode mode) {
-    openFileStream(*this, m_buf, name, mode | out);
-}
-void LxOFileStream::open(const UnicodeString& name, std::ios_base::openmode mode) {
-    openFileStream(*this, m_buf, name, mode | out);
-}
-void LxOFileStream::open(const wchar_t* name, std::ios_base::openmode mode) {
-    openFileStream(*this, m_buf, name, mode | out);
-}
-void LxOFileStream::close() {
-    closeFileStream(*this, m_buf);
-}
 
 }  // namespace VexoCommon

@@ -31,6 +31,14 @@ TEST(FileStream, OpensNamesOutsideAsciiAndReadsLargeFilesWhole) {
     EXPECT_EQ(readAll(in), bytes);
     EXPECT_TRUE(in.eof());
     EXPECT_FALSE(in.bad());
+
+    // The same name in this system's wide characters.
+    UnicodeString name = u(path);
+    std::wstring wide(static_cast<std::size_t>(name.countChar32()), L'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    name.toUTF32(reinterpret_cast<UChar32*>(wide.data()), static_cast<int32_t>(wide.size()), status);
+    LxIFileStream byWideName(wide.c_str(), std::ios::binary);
+    EXPECT_EQ(readAll(byWideName), bytes);
 }
 
 TEST(FileStream, FollowsItsModeTable) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <streambuf>
+#include <type_traits>
 
 namespace VexoCommon {
 
@@ -19,6 +20,7 @@ namespace VexoCommon {
 /// fails ends the input and sets badbit on the owning stream.
 class PAVO_EXPORT LxFileStreamBuf : public std::streambuf {
 public:
+    /// The size of the read or write block of a file that the buffer opened itself.
     static constexpr unsigned BLOCK_SIZE = 65536;
 
     /// A buffer over file (null: none); the caller keeps closing it, the destructor leaves it open.
@@ -27,8 +29,11 @@ public:
     LxFileStreamBuf& operator=(const LxFileStreamBuf&) = delete;
     ~LxFileStreamBuf() override;
 
+    /// A FILE is held.
     bool is_open() const { return m_file != nullptr; }
-    /// Opens a zero-terminated UTF-16 path; null when a file is already open or the open fails.
+    /// Opens a zero-terminated UTF-16 path with the mode table above and returns this buffer; null
+    /// (and the open file untouched) when a file is already open, the name is null, neither in nor
+    /// out is asked for, or the system refuses. The buffer then closes the file itself.
     LxFileStreamBuf* open(const char16_t* name, std::ios_base::openmode mode);
     LxFileStreamBuf* open(const UnicodeString& name, std::ios_base::openmode mode);
     /// The same with a path in this system's wide characters.
@@ -39,6 +44,7 @@ public:
     LxFileStreamBuf* open(const char16_t* name, short mode) { return open(name, toOpenMode(mode)); }
     LxFileStreamBuf* open(const wchar_t* name, short mode) { return open(name, toOpenMode(mode)); }
     LxFileStreamBuf* open(const char* name, short mode) { return open(name, toOpenMode(mode)); }
+    /// The open-mode flags held in the old 16-bit type.
     static std::ios_base::openmode toOpenMode(short mode) {
         return static_cast<std::ios_base::openmode>(static_cast<unsigned short>(mode));
     }
@@ -73,48 +79,66 @@ private:
     std::ios* m_owner = nullptr;
 };
 
-class PAVO_EXPORT LxIFileStream : public std::istream {
-public:
-    LxIFileStream();
-    LxIFileStream(const char16_t* name, std::ios_base::openmode mode = std::ios_base::in);
-    LxIFileStream(const UnicodeString& name, std::ios_base::openmode mode = std::ios_base::in);
-    ~LxIFileStream() override;
+/// What LxIFileStream and LxOFileStream share: an embedded LxFileStreamBuf, opened with the
+/// stream's own direction (in for an input stream, out for an output stream) added to the mode.
+/// The buffer, and a file it opened, live as long as the stream.
+template <typename Stream>
+class PAVO_EXPORT LxFileStreamOf : public Stream {
+    static constexpr std::ios_base::openmode DIRECTION =
+        std::is_base_of_v<std::istream, Stream> ? std::ios_base::in : std::ios_base::out;
 
-    /// Opens with in added to mode; failbit when that fails (earlier state bits stay).
-    void open(const char16_t* name, std::ios_base::openmode mode = std::ios_base::in);
-    void open(const UnicodeString& name, std::ios_base::openmode mode = std::ios_base::in);
-    void open(const wchar_t* name, std::ios_base::openmode mode = std::ios_base::in);
-    void open(const char16_t* name, short mode) { open(name, LxFileStreamBuf::toOpenMode(mode)); }
-    void open(const wchar_t* name, short mode) { open(name, LxFileStreamBuf::toOpenMode(mode)); }
-    /// failbit when the buffer's close fails.
-    void close();
+public:
+    /// A stream with a closed buffer.
+    LxFileStreamOf() : Stream(nullptr) {
+        this->init(&m_buf);
+        m_buf.setOwner(this);
+    }
+    /// A stream opened as open() opens it.
+    LxFileStreamOf(const char16_t* name, std::ios_base::openmode mode = DIRECTION) : LxFileStreamOf() {
+        open(name, mode);
+    }
+    LxFileStreamOf(const UnicodeString& name, std::ios_base::openmode mode = DIRECTION) : LxFileStreamOf() {
+        open(name, mode);
+    }
+    LxFileStreamOf(const wchar_t* name, std::ios_base::openmode mode = DIRECTION) : LxFileStreamOf() {
+        open(name, mode);
+    }
+
+    /// Opens with the stream's direction added to mode; sets failbit when the buffer's open fails
+    /// (a file already open, a missing name, the system refusing). Earlier state bits stay.
+    void open(const char16_t* name, std::ios_base::openmode mode = DIRECTION) { openName(name, mode); }
+    void open(const UnicodeString& name, std::ios_base::openmode mode = DIRECTION) { openName(name, mode); }
+    void open(const wchar_t* name, std::ios_base::openmode mode = DIRECTION) { openName(name, mode); }
+    void open(const char16_t* name, short mode) { openName(name, LxFileStreamBuf::toOpenMode(mode)); }
+    void open(const wchar_t* name, short mode) { openName(name, LxFileStreamBuf::toOpenMode(mode)); }
+    /// Closes the file; sets failbit when the buffer's close fails.
+    void close() {
+        if (!m_buf.close()) this->setstate(std::ios_base::failbit);
+    }
     bool is_open() const { return m_buf.is_open(); }
+    /// The embedded buffer, valid while the stream lives.
     LxFileStreamBuf* rdbuf() const { return const_cast<LxFileStreamBuf*>(&m_buf); }
 
 private:
+    template <typename Name>
+    void openName(const Name& name, std::ios_base::openmode mode) {
+        if (!m_buf.open(name, mode | DIRECTION)) this->setstate(std::ios_base::failbit);
+    }
     LxFileStreamBuf m_buf;
 };
 
-class PAVO_EXPORT LxOFileStream : public std::ostream {
+/// An input stream over a file named in UTF-16 (see LxFileStreamOf).
+class PAVO_EXPORT LxIFileStream : public LxFileStreamOf<std::istream> {
 public:
-    LxOFileStream();
-    LxOFileStream(const char16_t* name, std::ios_base::openmode mode = std::ios_base::out);
-    LxOFileStream(const UnicodeString& name, std::ios_base::openmode mode = std::ios_base::out);
+    using LxFileStreamOf::LxFileStreamOf;
+    ~LxIFileStream() override;
+};
+
+/// An output stream over a file named in UTF-16 (see LxFileStreamOf).
+class PAVO_EXPORT LxOFileStream : public LxFileStreamOf<std::ostream> {
+public:
+    using LxFileStreamOf::LxFileStreamOf;
     ~LxOFileStream() override;
-
-    /// Opens with out added to mode; failbit when that fails (earlier state bits stay).
-    void open(const char16_t* name, std::ios_base::openmode mode = std::ios_base::out);
-    void open(const UnicodeString& name, std::ios_base::openmode mode = std::ios_base::out);
-    void open(const wchar_t* name, std::ios_base::openmode mode = std::ios_base::out);
-    void open(const char16_t* name, short mode) { open(name, LxFileStreamBuf::toOpenMode(mode)); }
-    void open(const wchar_t* name, short mode) { open(name, LxFileStreamBuf::toOpenMode(mode)); }
-    /// failbit when the buffer's close fails.
-    void close();
-    bool is_open() const { return m_buf.is_open(); }
-    LxFileStreamBuf* rdbuf() const { return const_cast<LxFileStreamBuf*>(&m_buf); }
-
-private:
-    LxFileStreamBuf m_buf;
 };
 
 }  // namespace VexoCommon
