@@ -28,10 +28,14 @@ struct LxGzipOStreamBuf::State {
 
 namespace {
 
-// Level 9, window bits 15 + 16 for the gzip wrapper, memory level 9, default strategy.
+constexpr int COMPRESSION_LEVEL = 9;
+constexpr int GZIP_WRAPPER = 16;  // added to the window bits: zlib writes the gzip header and trailer
+constexpr int MEMORY_LEVEL = 9;
+
 bool initDeflater(z_stream& z) {
     std::memset(&z, 0, sizeof(z));
-    return deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) == Z_OK;
+    return deflateInit2(&z, COMPRESSION_LEVEL, Z_DEFLATED, MAX_WBITS + GZIP_WRAPPER, MEMORY_LEVEL,
+                        Z_DEFAULT_STRATEGY) == Z_OK;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // (file://server/share) keep their Windows forms.
 #include "streams/UriText.h"
 
+#include <PavoCommon/streams/LxUri.h>
+
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 
@@ -111,7 +113,7 @@ UnicodeString prepareUriString(const UnicodeString& s) {
 }
 
 UnicodeString normalizeUriInput(const UnicodeString& s, int type) {
-    if (type != 2 && type != 3) return s;
+    if (type != LxUri::URISTR_UNQUOTE && type != LxUri::URISTR_CSS) return s;
     UnicodeString r(s);
     if (r.endsWith(u")") && r.startsWith(u"url(")) {
         r = UnicodeString(r, 4, r.length() - 5);
@@ -143,6 +145,82 @@ int skipJarPrefixes(const UnicodeString& s, int start, int* count) {
     return start;
 }
 
+namespace {
+
+// An absolute file: reference ("file:/..."): the authority is made explicit and a drive-less path
+// takes the base's drive. Dot segments are left as they stand.
+UnicodeString resolveFileReference(const UnicodeString& baseText, UnicodeString r) {
+    constexpr int SCHEME = 5;              // "file:"
+    constexpr int AUTHORITY = SCHEME + 2;  // "file://", where a host or a drive may stand
+    constexpr int PATH = AUTHORITY + 1;    // "file:///", where a drive stands
+    constexpr int DRIVE_ROOT = PATH + 3;   // "file:///X:/"
+    // file:/x is the absolute path /x: give it the empty authority of file:///x.
+    if (r.length() <= SCHEME + 1 || r[SCHEME + 1] != u'/')
+        r = UnicodeString(u"file:///") + UnicodeString(r, SCHEME + 1);
+    if (r.length() > AUTHORITY && r[AUTHORITY] == u'/' && !isDriveLetterAt(r, PATH) &&
+        hasFileScheme(baseText) && isDriveLetterAt(baseText, PATH)) {
+        return UnicodeString(baseText, 0, DRIVE_ROOT) + UnicodeString(r, PATH);
+    }
+    if (isDriveLetterAt(r, AUTHORITY)) return UnicodeString(u"file:///") + UnicodeString(r, AUTHORITY);
+    return r;
+}
+
+// The index of the first "/" in base at or after from; a "/" is appended when there is none.
+int authorityEnd(UnicodeString& base, int from) {
+    int slash = base.indexOf(u'/', from);
+    if (slash < 0) {
+        base.append(u'/');
+        slash = base.length() - 1;
+    }
+    return slash;
+}
+
+// The part of base that a reference never replaces (scheme and authority, a jar: archive, a
+// drive); base is brought to the form whose path follows that prefix.
+UnicodeString basePrefix(UnicodeString& base) {
+    const int schemeEnd = getSchemeLength(base);
+    if (schemeEnd < 0) {
+        if (!base.startsWith(u"//")) return {};
+        return UnicodeString(base, 0, authorityEnd(base, 2));
+    }
+    UnicodeString scheme(base, 0, schemeEnd);
+    scheme.toLower(icu::Locale::getRoot());
+    base.replace(0, schemeEnd, scheme);
+    if (base.startsWith(u"http://") || base.startsWith(u"https://")) {
+        const int query = base.indexOf(u'?');
+        if (query >= 0) base.truncate(query);
+        return UnicodeString(base, 0, authorityEnd(base, schemeEnd + 3));
+    }
+    if (scheme == u"jar") {
+        const int bang = base.lastIndexOf(u"!/", 2, 0);
+        return bang >= 0 ? UnicodeString(base, 0, bang + 1) : UnicodeString();
+    }
+    if (base.length() < schemeEnd + 3 || base[schemeEnd + 1] != u'/' || base[schemeEnd + 2] != u'/')
+        return {};
+    int slash = authorityEnd(base, schemeEnd + 3);
+    if (scheme == u"file" && isDriveLetterAt(base, slash + 1)) {
+        slash += 3;
+        if (base.length() <= slash || base[slash] != u'/') base.insert(slash, u'/');
+    }
+    return UnicodeString(base, 0, slash);
+}
+
+// A path reference r put under the directory of path (r itself when it begins with "/").
+UnicodeString mergePath(UnicodeString path, const UnicodeString& r) {
+    if (r.startsWith(u"/")) return r;
+    if (path.endsWith(u"/.")) {
+        path.truncate(path.length() - 1);
+    } else if (path.endsWith(u"/..")) {
+        path.append(u'/');
+    } else if (!path.endsWith(u"/")) {
+        const int slash = path.lastIndexOf(u'/');
+        path = slash < 0 ? UnicodeString(u"/") : UnicodeString(path, 0, slash + 1);
+    }
+    return path + r;
+}
+
+}  // namespace
+
 UnicodeString resolveUriString(const UnicodeString& baseText, const UnicodeString& reference) {
     UnicodeString r = prepareUriString(reference);
     // Each leading "jar:" stays as it is and what follows is resolved, stepped over in a loop so that
@@ -162,75 +240,15 @@ UnicodeString resolveUriString(const UnicodeString& baseText, const UnicodeStrin
         r.insert(0, u"file:");
     }
     if (hasFileScheme(r)) {
-        if (r.length() > 5 && r[5] == u'/') {
-            // file:/x is the absolute path /x: give it the empty authority of file:///x.
-            if (r.length() <= 6 || r[6] != u'/') r = UnicodeString(u"file:///") + UnicodeString(r, 6);
-            if (r.length() > 7 && r[7] == u'/' && !isDriveLetterAt(r, 8) && hasFileScheme(baseText) &&
-                isDriveLetterAt(baseText, 8)) {
-                r = UnicodeString(baseText, 0, 11) + UnicodeString(r, 8);
-            } else if (isDriveLetterAt(r, 7)) {
-                r = UnicodeString(u"file:///") + UnicodeString(r, 7);
-            }
-            return r;
-        }
+        if (r.length() > 5 && r[5] == u'/') return resolveFileReference(baseText, r);
         r.remove(0, 5);
     }
     if (getSchemeLength(r) != -1) return r;
     if (baseText.length() == 0 || baseText == u"./" || baseText.indexOf(u'/') < 0) return r;
 
     UnicodeString base(baseText);
-    UnicodeString prefix;
-    int schemeEnd = getSchemeLength(base);
-    if (schemeEnd < 0) {
-        if (base.startsWith(u"//")) {
-            int slash = base.indexOf(u'/', 2);
-            if (slash < 0) {
-                base.append(u'/');
-                slash = base.length() - 1;
-            }
-            prefix = UnicodeString(base, 0, slash);
-        }
-    } else {
-        UnicodeString scheme(base, 0, schemeEnd);
-        scheme.toLower(icu::Locale::getRoot());
-        base.replace(0, schemeEnd, scheme);
-        auto authorityPrefix = [&](int from) {
-            int slash = base.indexOf(u'/', from);
-            if (slash < 0) {
-                base.append(u'/');
-                slash = base.length() - 1;
-            }
-            return slash;
-        };
-        if (base.startsWith(u"http://") || base.startsWith(u"https://")) {
-            int query = base.indexOf(u'?');
-            if (query >= 0) base.truncate(query);
-            prefix = UnicodeString(base, 0, authorityPrefix(schemeEnd + 3));
-        } else if (scheme == u"jar") {
-            int bang = base.lastIndexOf(u"!/", 2, 0);
-            if (bang >= 0) prefix = UnicodeString(base, 0, bang + 1);
-        } else if (base.length() >= schemeEnd + 3 && base[schemeEnd + 1] == u'/' &&
-                   base[schemeEnd + 2] == u'/') {
-            int slash = authorityPrefix(schemeEnd + 3);
-            if (scheme == u"file" && isDriveLetterAt(base, slash + 1)) {
-                slash += 3;
-                if (base.length() <= slash || base[slash] != u'/') base.insert(slash, u'/');
-            }
-            prefix = UnicodeString(base, 0, slash);
-        }
-    }
-    UnicodeString path(base, prefix.length());
-    if (!r.startsWith(u"/")) {
-        if (path.endsWith(u"/.")) {
-            path.truncate(path.length() - 1);
-        } else if (path.endsWith(u"/..")) {
-            path.append(u'/');
-        } else if (!path.endsWith(u"/")) {
-            int slash = path.lastIndexOf(u'/');
-            path = slash < 0 ? UnicodeString(u"/") : UnicodeString(path, 0, slash + 1);
-        }
-        r = path + r;
-    }
+    const UnicodeString prefix = basePrefix(base);
+    r = mergePath(UnicodeString(base, prefix.length()), r);
     removeDotSegments(r);
     return prefix + r;
 }

@@ -23,7 +23,8 @@ RawInflater::~RawInflater() {
 void RawInflater::restart() {
     if (m_impl->ready) inflateEnd(&m_impl->z);
     std::memset(&m_impl->z, 0, sizeof(m_impl->z));
-    m_impl->ready = inflateInit2(&m_impl->z, -15) == Z_OK;
+    // Negative window bits: raw deflate data, without a zlib or gzip wrapper.
+    m_impl->ready = inflateInit2(&m_impl->z, -MAX_WBITS) == Z_OK;
 }
 
 void RawInflater::setInput(const unsigned char* data, std::size_t size) {
