@@ -29,13 +29,17 @@ private:
     std::unique_ptr<char[]> m_copy;
 };
 
+/// The input stream over an LxArrayStreamBuf; its constructors take the buffer's arguments, with
+/// the same rules of who keeps the block alive.
 class PAVO_EXPORT LxArrayIStream : public std::istream {
 public:
     LxArrayIStream(const char* data, unsigned size, bool copy);
     explicit LxArrayIStream(const UnicodeString& text);
     ~LxArrayIStream() override;
 
+    /// The embedded buffer, valid while the stream lives.
     LxArrayStreamBuf* rdbuf() { return &m_buf; }
+    /// The next read returns the block's first byte; the stream's state bits stay as they are.
     void rewind() { m_buf.rewind(); }
 
 private:

@@ -14,9 +14,10 @@ namespace VexoCommon {
 /// destruction ends the last one. When the target fails, the owning stream goes bad.
 class PAVO_EXPORT LxGzipOStreamBuf : public std::streambuf {
 public:
-    static constexpr unsigned BUFFER_SIZE = 4096;
+    static constexpr unsigned BUFFER_SIZE = 4096;  ///< bytes collected before each compression step
 
-    /// Creates (or truncates) the file and owns its stream.
+    /// Creates (or truncates) the file and owns its stream; when the file cannot be created, the
+    /// output is lost and the owning stream goes bad at its flush at the latest.
     explicit LxGzipOStreamBuf(const UnicodeString& path);
     /// Borrows target.
     explicit LxGzipOStreamBuf(std::ostream& target);
@@ -38,6 +39,8 @@ private:
     std::ios* m_owner = nullptr;
 };
 
+/// The output stream over an LxGzipOStreamBuf; its constructors take the buffer's arguments, and
+/// it names itself as the owner of the buffer's faults. flush() ends the current gzip member.
 class PAVO_EXPORT LxGzipOStream : public std::ostream {
 public:
     explicit LxGzipOStream(const UnicodeString& path);

@@ -15,9 +15,11 @@ namespace VexoCommon {
 /// verified.
 class PAVO_EXPORT LxGzipStreamBuf : public std::streambuf {
 public:
-    static constexpr unsigned BUFFER_SIZE = 4096;
-    static constexpr unsigned PUTBACK_SIZE = 10;
+    static constexpr unsigned BUFFER_SIZE = 4096;  ///< the most that one refill delivers
+    static constexpr unsigned PUTBACK_SIZE = 10;   ///< bytes kept across a refill for putting back
 
+    /// Reads the file at path (UTF-16, this system's wide characters, or the narrow encoding);
+    /// is_open() is false, and the input empty, when it cannot be opened.
     explicit LxGzipStreamBuf(const UnicodeString& path);
     explicit LxGzipStreamBuf(const wchar_t* path);
     explicit LxGzipStreamBuf(const char* path);
@@ -28,6 +30,7 @@ public:
     LxGzipStreamBuf& operator=(const LxGzipStreamBuf&) = delete;
     ~LxGzipStreamBuf() override;
 
+    /// The file or stream could be opened.
     bool is_open() const;
     /// The stream whose badbit a fault sets; null for none.
     void setOwner(std::ios* owner) { m_owner = owner; }
@@ -45,6 +48,8 @@ private:
     std::ios* m_owner = nullptr;
 };
 
+/// The input stream over an LxGzipStreamBuf; its constructors take the buffer's arguments, and
+/// it names itself as the owner of the buffer's faults.
 class PAVO_EXPORT LxGzipStream : public std::istream {
 public:
     explicit LxGzipStream(const UnicodeString& path);

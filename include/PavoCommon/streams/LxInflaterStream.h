@@ -15,11 +15,11 @@ namespace VexoCommon {
 /// inflated before the fault in earlier refills are read.
 class PAVO_EXPORT LxInflaterStreamBuf : public std::streambuf {
 public:
-    static constexpr unsigned BUFFER_SIZE = 4096;
-    static constexpr unsigned PUTBACK_SIZE = 10;
+    static constexpr unsigned BUFFER_SIZE = 4096;  ///< the most that one refill inflates
+    static constexpr unsigned PUTBACK_SIZE = 10;   ///< bytes kept across a refill for putting back
 
-    /// With copy the buffer keeps its own copy of the block; without, the caller keeps data alive
-    /// for the buffer's lifetime.
+    /// A set-up failure of the inflater is not reported: the first read ends the input. With copy the buffer
+    /// keeps its own copy of the block; without, the caller keeps data alive for the buffer's lifetime.
     LxInflaterStreamBuf(const char* data, unsigned size, bool copy);
     LxInflaterStreamBuf(const LxInflaterStreamBuf&) = delete;
     LxInflaterStreamBuf& operator=(const LxInflaterStreamBuf&) = delete;
@@ -39,14 +39,17 @@ private:
     std::ios* m_owner = nullptr;
 };
 
+/// The input stream over an LxInflaterStreamBuf, which it names as the owner of its faults.
 class PAVO_EXPORT LxInflaterStream : public std::istream {
 public:
+    /// The buffer's arguments, with the same rule of who keeps data alive.
     LxInflaterStream(const char* data, unsigned size, bool copy);
     ~LxInflaterStream() override;
 
     /// Clears a fail or bad state (an end-of-file bit alone stays) and starts again.
     void reset();
 
+    /// The embedded buffer, valid while the stream lives.
     LxInflaterStreamBuf* rdbuf() { return &m_buf; }
 
 private:
