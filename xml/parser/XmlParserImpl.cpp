@@ -61,6 +61,12 @@ UnicodeString exactCopy(const UnicodeString& text, int from, int length) {
     return copy;
 }
 
+// A character that reading takes as it is, without a report or a line end, and that is no white
+// space: it may wait in the input instead of the push-back.
+bool isPlainAhead(UChar u) {
+    return (u > 0x20 && u < 0x7F) || isPlainNonAscii(u);
+}
+
 bool allWhitespace(const UnicodeString& text, int from) {
     for (int i = from; i < text.length(); ++i)
         if (!isXmlWhitespace(text[i])) return false;
@@ -146,6 +152,12 @@ void XmlParserImpl::finishDocument() {
 
 XmlParserImpl::TokenKind XmlParserImpl::peekTokenKind() {
     if (m_tokenKind == STOPPED || m_tokenKind >= START_TAG_TOKEN) return m_tokenKind;
+    // Text that begins with a character that needs no look stays unread, so that its first run is
+    // scanned in place with the rest.
+    if (textAhead()) {
+        m_tokenKind = TEXT_TOKEN;
+        return TEXT_TOKEN;
+    }
     const UChar32 c = read();
     TokenKind kind;
     if (c == '&') {
@@ -303,9 +315,10 @@ void XmlParserImpl::parseStartTag() {
             record.value.remove();
             if (!readQName(record.prefix, record.localName))
                 reportError(XML_INVALID_ATTRIBUTE_NAME, readLiteral(LITERAL_RECOVERY));
-            skipWhitespace();
+            // Around "=" there is seldom white space: a look ahead in place finds that out.
+            if (isXmlWhitespace(peek())) skipWhitespace();
             if (read() != '=') reportError(XML_MISSING_EQUALS);
-            skipWhitespace();
+            if (isXmlWhitespace(peek())) skipWhitespace();
             readLiteralInto(record.value, LITERAL_ATTRIBUTE);
             if (record.prefix == NAME_xmlns) {
                 m_namespaces->declareNamespace(record.localName, intern(record.value));
@@ -800,6 +813,11 @@ bool XmlParserImpl::skipWhitespace() {
                 in->pos = p;
                 skipped = true;
             }
+            // After white space, a plain character ahead stays where it is rather than going to
+            // the push-back, so that the name or literal after it is scanned in place too. (The
+            // character is read next either way; only an absent blank is reported at once, and
+            // that report keeps its position.)
+            if (skipped && p < in->end && isPlainAhead(units[p])) return true;
         }
         const UChar32 c = read();
         if (!isXmlWhitespace(c)) {

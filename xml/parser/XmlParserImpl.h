@@ -152,6 +152,9 @@ private:
         if (c != END) unread(c);
         return c;
     }
+    /// Whether a character that text takes without a look (so that the token ahead is text) is
+    /// next in the units at hand, with nothing pushed back.
+    bool textAhead() const;
     /// Takes the character that peek() returned.
     void skip() { read(); }
     void unreadString(const UnicodeString& text);

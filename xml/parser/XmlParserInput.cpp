@@ -124,6 +124,12 @@ UChar32 XmlParserImpl::readSlow() {
     }
 }
 
+bool XmlParserImpl::textAhead() const {
+    const XmlInput* in = m_input.get();
+    if (!m_pushback.empty() || !in || in->isText() || m_halted || in->pos >= in->end) return false;
+    return (UNIT_CLASS.bits[in->units()[in->pos]] & (CC_TEXT | CC_LINE_FEED)) != 0;
+}
+
 void XmlParserImpl::unreadString(const UnicodeString& text) {
     for (int i = text.length(); i > 0;) {
         UChar32 c;
