@@ -27,19 +27,19 @@ enum LxErrorCode : unsigned short {
     LIB_CPP_EXCEPTION = 0x0802,
     LIB_NULL_ARGUMENT = 0x0803,
     LIB_OUT_OF_RANGE = 0x0804,
-    LIB_ERROR_805 = 0x0805,
+    LIB_ERROR_805 = 0x0805,  ///< reserved: no check raises it; its message is "LxErrorCodeVEXOLIB"
     LIB_WRONG_DOCUMENT = 0x0806,
     LIB_NOT_AN_ATTR = 0x0807,
     LIB_ATTR_IN_USE = 0x0808,
     LIB_NOT_A_CHILD = 0x0809,
-    LIB_ERROR_80A = 0x080A,
+    LIB_ERROR_80A = 0x080A,  ///< reserved, as LIB_ERROR_805
     LIB_CANNOT_SET_VALUE = 0x080B,
     LIB_START_DOCUMENT_ORDER = 0x080C,
     LIB_ATTRIBUTE_ORDER = 0x080D,
     LIB_UNEXPECTED_END_TAG = 0x080E,
     LIB_END_TAG_MISMATCH = 0x080F,
     LIB_UNEXPECTED_DOCDECL = 0x0810,
-    LIB_ERROR_811 = 0x0811,
+    LIB_ERROR_811 = 0x0811,  ///< reserved, as LIB_ERROR_805
     LIB_UNSUPPORTED_NODE_TYPE = 0x0812,
 
     IO_CANNOT_OPEN_FILE = 0x1003,
@@ -51,30 +51,36 @@ enum LxErrorCode : unsigned short {
     IO_CANNOT_CREATE_TEMP_FILE = 0x100E,
 };
 
-/// An error of the library, thrown by value and caught by reference. It carries a 16-bit code
-/// (bits 11-15 the category, 8-10 the level, 0-7 the number), a message, the failing function and
-/// an optional position (line and column, -1 when absent, and the document's URI).
+/// The one exception type of the library, thrown by value and caught by reference; only allocation
+/// failure arrives as std::bad_alloc instead. It carries a 16-bit code (bits 11-15 the category,
+/// 8-10 the level, 0-7 the number), a message, the failing function ("VexoCommon::Class::method",
+/// or empty) and an optional position (line and column, -1 when absent, and the document's URI).
+/// A plain value: copies share nothing, and any thread may use its own.
 class PAVO_EXPORT LxError {
 public:
     /// No error: code 0, empty texts, line and column -1.
     LxError();
+    /// Stores each argument as given; message is the raw message, without the position.
     LxError(unsigned short code, const UnicodeString& message, const UnicodeString& source, int line,
             int column, const UnicodeString& uri);
     /// Out of memory (0x801, "Out of memory.") raised in source.
     LxError(std::bad_alloc& error, const UnicodeString& source);
-    /// A standard-library exception (0x802, "C++ exception: " and its what() text).
+    /// A standard-library exception (0x802, "C++ exception: " and its what() text, read in ICU's
+    /// default code page) raised in source.
     LxError(std::exception& error, const UnicodeString& source);
 
+    /// The code; 0 means no error.
     unsigned short getErrorCode() const { return m_code; }
     void setErrorCode(unsigned short code) { m_code = code; }
     LxErrorCategory getErrorCategory() const {
         return static_cast<LxErrorCategory>(m_code & LX_ERROR_CATEGORY_MASK);
     }
 
-    /// The message without the position.
+    /// The message without the position; setRawMessage() replaces it and leaves the position alone.
     const UnicodeString& getRawMessage() const { return m_message; }
     void setRawMessage(const UnicodeString& message) { m_message = message; }
 
+    /// Plain field access. The references are valid while this error lives and is not changed.
     const UnicodeString& getSource() const { return m_source; }
     void setSource(const UnicodeString& source) { m_source = source; }
     int getLineNumber() const { return m_line; }
@@ -93,7 +99,8 @@ public:
     void setMessage(const UnicodeString& message);
     /// Appends text on a new line; an empty text changes nothing.
     void appendMessage(const UnicodeString& text);
-    /// Throws a copy of this error unless the code is 0 or a warning.
+    /// Throws a copy of this error unless the code is 0 or a warning (bit 0x400 set); returns
+    /// otherwise.
     void throwFatalError() const;
 
 private:
