@@ -40,16 +40,21 @@ public:
     LxObjectBase& operator=(const LxObjectBase&) { return *this; }
     virtual ~LxObjectBase();
 
+    /// The fixed id of the object's class, the same as its static getStaticTypeID().
     virtual unsigned int getTypeID() const = 0;
     /// True for the class's own id and the ids of its bases; false for 0 and every other value.
+    /// The library's one test of an object's class.
     virtual bool isA(unsigned int typeId) const;
+    /// The class's name ("LxElement", "AttrNS"), as a new string.
     virtual UnicodeString getTypeName() const = 0;
 };
 
 /// Base of shared heap objects. The count starts at 0, so the first LxPtr that takes a new object
 /// holds its only reference; release() deletes the object when the count falls to 0 or below.
+/// Plain pointers (a node's parent, siblings and document) add nothing and keep nothing alive.
 /// Counting is atomic, so holders on different threads may copy and drop references to one object;
-/// the object's own data is not locked.
+/// the object's own data is not locked. Objects are made by their classes and factories and
+/// destroyed only through release().
 class PAVO_EXPORT LxRCObject : public LxObjectBase {
 public:
     static constexpr unsigned int TYPE_ID = 0x90AF0240;
@@ -63,6 +68,7 @@ public:
     int release() const;
     /// Drops a reference without ever deleting, for a holder that hands the object over.
     int removeRef() const { return m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1; }
+    /// The current count, which other threads may change at any moment.
     int getRefCount() const { return m_refCount.load(std::memory_order_relaxed); }
 
     /// Kept for hosts that call them; they do nothing.
@@ -86,7 +92,9 @@ private:
 };
 
 /// Holds one reference of an LxRCObject (or of nothing). Copies add a reference, destruction and
-/// reassignment release one, moves hand the reference over without touching the count.
+/// reassignment release one (deleting the object with its last reference), moves hand the
+/// reference over without touching the count. Factories return an LxPtr that holds the only
+/// reference. One LxPtr is not to be changed by two threads at once.
 template <class T>
 class LxPtr {
 public:
@@ -124,6 +132,7 @@ public:
         return *this;
     }
 
+    /// The held object, or null; valid while some holder keeps it.
     T* get() const { return m_object; }
     T* operator->() const { return m_object; }
     T& operator*() const { return *m_object; }
