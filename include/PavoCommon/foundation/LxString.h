@@ -8,7 +8,8 @@
 
 namespace VexoCommon {
 
-/// An empty string; EMPTY_VALUE is the one that functions without a text return by reference.
+/// An empty string. EMPTY_VALUE is the one that functions without a text return by reference, and
+/// that callers without an argument text pass; it lives as long as the library is loaded.
 class PAVO_EXPORT LxEmptyString : public UnicodeString {
 public:
     LxEmptyString() = default;
@@ -20,7 +21,7 @@ public:
 };
 
 /// A string in ICU's bogus state, which stands for the absence of a text; lookups that find nothing
-/// return BOGUS_VALUE, and callers test the result with isBogus().
+/// return BOGUS_VALUE, and callers test the result with isBogus() (an empty text is not bogus).
 class PAVO_EXPORT LxBogusString : public UnicodeString {
 public:
     LxBogusString() { setToBogus(); }
@@ -33,24 +34,28 @@ public:
 
 /// A text (the object itself) that also holds its bytes in a named code page, converted once and
 /// reused while neither the text nor the code page changes. A null code page means ICU's default
-/// converter. The returned byte strings stay valid until the object next converts or dies.
+/// converter. The returned byte strings belong to the object and stay valid until it next converts
+/// or dies. Not for two threads at once.
 class PAVO_EXPORT LxCStr : public UnicodeString {
 public:
+    /// The text, with no bytes yet.
     explicit LxCStr(const UnicodeString& text);
     /// The text decoded from bytes in charset (null: the default converter); asking for the bytes
     /// in the same charset later returns these very bytes.
     LxCStr(const char* bytes, const char* charset);
-    /// A zero-terminated UTF-16 text.
+    /// A zero-terminated UTF-16 text, with no bytes yet.
     explicit LxCStr(const UChar* text);
     /// The characters of a length-counted UTF-16 string, which stands for a COM BSTR (it may hold
     /// zeros); no bytes.
     explicit LxCStr(const std::u16string& text);
+    /// Copies the text, the bytes, the code page and the text they were made from.
     LxCStr(const LxCStr& other);
     LxCStr& operator=(const LxCStr& other);
     ~LxCStr();
 
     /// Converts the text to codePage now, whatever was held; a code page that ICU cannot open gives
-    /// empty bytes.
+    /// empty bytes, remembered like any other result. Should the conversion throw (allocation
+    /// failure), the bytes and code page held before are kept.
     const std::string& convertBytes(const char* codePage);
     /// The bytes in codePage, converting only when the text or the code page changed.
     const std::string& getBytes(const char* codePage);
