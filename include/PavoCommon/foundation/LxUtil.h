@@ -11,8 +11,11 @@
 
 namespace VexoCommon {
 
-/// Static helpers that work on their arguments alone and throw nothing of their own (allocation
-/// failure apart). Printing and reading numbers never depends on the process's C or C++ locale.
+/// Static helpers that work on their arguments alone, may run on any thread and throw nothing of
+/// their own (allocation failure apart): bad input gives a result that says so (0 with the end
+/// pointer at the start, a bogus string, an empty text). formatNumber builds its alphabet tables
+/// once, under the library-wide lock. Printing and reading numbers never depends on the process's
+/// C or C++ locale.
 class PAVO_EXPORT LxUtil {
 public:
     /// How a string is delimited and escaped; the bits combine.
@@ -37,6 +40,7 @@ public:
     /// Rounds halves away from zero; saturates at the ends of int; NaN gives 0.
     static int roundToInteger(double value);
     static int roundToInteger(float value);
+    /// The quiet NaN, and the test for a NaN (which compares unequal to everything, itself too).
     static double getNaN();
     static float getNaNf();
     static bool isNaN(double value);
@@ -83,13 +87,16 @@ public:
     static void decodeBase64(const UChar* text, int length, std::ostream& out);
 
     /// The IANA name of an encoding ("UTF-8" for the empty name, "UTF-16LE" for "utf-16"), or the
-    /// empty text when ICU does not know it. The names are interned.
+    /// empty text when ICU does not know it. The upper-cased name is interned first, so a name
+    /// outside the vocabulary adds a run-time name to the shared table.
     static UnicodeString getStandardEncoding(const UnicodeString& name);
 
     // Calendar days as Modified Julian Day numbers (day 0 is 17 November 1858); dates before
     // 15 October 1582 are Julian, later ones Gregorian.
 
+    /// The day number of a date (month 1-12).
     static int modifiedJulianDay(int year, int month, int day);
+    /// The date of a day number, into year, month (1-12) and day.
     static void mjd2Date(int mjd, int& year, int& month, int& day);
     /// 0 for Sunday to 6 for Saturday.
     static int mjd2WeekDay(int mjd);
@@ -117,7 +124,8 @@ public:
     static UnicodeString convertKansuji(int number, const LxName& style, const LxName& letter,
                                         const UnicodeString& groupingLetters, const UnicodeString& separator);
 
-    /// Frees the tables that number formatting builds on first use; part of the library's last call.
+    /// Frees the tables that number formatting builds on first use (a later use builds them again);
+    /// part of the library's last call. Takes the library-wide lock.
     static void cleanup();
 };
 
