@@ -19,7 +19,7 @@ class PAVO_EXPORT MathMLName {
 public:
     MathMLName() = default;
     MathMLName(MathMLNameEnum value) : m_value(value) {}
-    /// The value of the name's text, or 0.
+    /// The value of the name's text, or 0 (also after cleanup()).
     MathMLName(LxName name);
     /// The value of the value's text form, or 0.
     MathMLName(const LxValue& value);
@@ -31,8 +31,9 @@ public:
     bool operator==(MathMLNameEnum value) const { return m_value == value; }
     bool operator!=(MathMLNameEnum value) const { return m_value != value; }
 
-    /// Interns the text of the value (a run-time name when it is not built in); the empty name for
-    /// 0 and for values outside the table.
+    /// Interns the text of the value; the empty name for 0 and for values outside the table. A text
+    /// outside the built-in vocabulary becomes a run-time name, valid only while the shared name
+    /// table is held (see LxName).
     operator LxName() const { return toLxName(m_value); }
     static LxName toLxName(MathMLNameEnum value);
 

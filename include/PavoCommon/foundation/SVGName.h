@@ -14,12 +14,12 @@ enum SVGNameEnum : std::int32_t {
     SVG_NAME_COUNT,  ///< 139: the table's entries, the empty one included
 };
 
-/// A SVG name, copied and compared as its enumeration value. Lookups by text take no lock.
+/// An SVG name, copied and compared as its enumeration value. Lookups by text take no lock.
 class PAVO_EXPORT SVGName {
 public:
     SVGName() = default;
     SVGName(SVGNameEnum value) : m_value(value) {}
-    /// The value of the name's text, or 0.
+    /// The value of the name's text, or 0 (also after cleanup()).
     SVGName(LxName name);
     /// The value of the value's text form, or 0.
     SVGName(const LxValue& value);
@@ -31,8 +31,9 @@ public:
     bool operator==(SVGNameEnum value) const { return m_value == value; }
     bool operator!=(SVGNameEnum value) const { return m_value != value; }
 
-    /// Interns the text of the value (a run-time name when it is not built in); the empty name for
-    /// 0 and for values outside the table.
+    /// Interns the text of the value; the empty name for 0 and for values outside the table. A text
+    /// outside the built-in vocabulary becomes a run-time name, valid only while the shared name
+    /// table is held (see LxName).
     operator LxName() const { return toLxName(m_value); }
     static LxName toLxName(SVGNameEnum value);
 
