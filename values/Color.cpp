@@ -278,7 +278,9 @@ LxName LxColor::getColorName() const {
 }
 
 bool LxColor::isInvalid() const {
-    if ((m_rgb & 0xFF000000) != 0 && !isTransparent() && !isCurrentColor()) return true;
+    // Any word with bits in the top byte, where 0x00RRGGBB has none, is special.
+    constexpr unsigned int TOP_BYTE = 0xFF000000;
+    if ((m_rgb & TOP_BYTE) != 0 && !isTransparent() && !isCurrentColor()) return true;
     if (!isICCColorProfile() || !m_name.startsWith(u"#")) return false;
     static const char16_t* const PSEUDO_PROFILES[] = {u"#CMYK", u"#GRAYSCALE", u"#REGISTRATION",
                                                       u"#SEPARATION", u"#SPOTCOLOR"};

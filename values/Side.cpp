@@ -12,8 +12,11 @@ constexpr LxNameEnum SIDES[] = {NAME_before, NAME_after,  NAME_start, NAME_end,
                                 NAME_top,    NAME_bottom, NAME_left,  NAME_right};
 constexpr int SIDE_COUNT = 8;
 
+constexpr int MODE_COUNT = 8;      // writing modes 0 to 7
+constexpr int ABSOLUTE_COUNT = 4;  // top, bottom, left, right
+
 // The relative side of each absolute side (top, bottom, left, right), by writing mode.
-constexpr LxSideEnum RELATIVE_OF_ABSOLUTE[8][4] = {
+constexpr LxSideEnum RELATIVE_OF_ABSOLUTE[MODE_COUNT][ABSOLUTE_COUNT] = {
     {SIDE_BEFORE, SIDE_AFTER, SIDE_START, SIDE_END},  // lr-tb
     {SIDE_BEFORE, SIDE_AFTER, SIDE_END, SIDE_START},  // rl-tb
     {SIDE_START, SIDE_END, SIDE_AFTER, SIDE_BEFORE},  // tb-rl
@@ -92,14 +95,17 @@ const SideName* findName(LxName name) {
     return it == std::end(SIDE_NAMES) ? nullptr : it;
 }
 
-/// The modes 2, 3, 6 and 7.
 bool isAnyOf(LxName name, std::initializer_list<LxNameEnum> names) {
     return std::find(names.begin(), names.end(), LxNameEnum(name)) != names.end();
 }
 
+bool isModeIndex(int index) {
+    return index >= 0 && index < MODE_COUNT;
+}
+
+/// The modes 2, 3, 6 and 7.
 bool isVerticalMode(LxWritingMode mode) {
-    int index = mode.getIndex();
-    return index >= 0 && index <= 7 && mode.isVerticalText();
+    return isModeIndex(mode.getIndex()) && mode.isVerticalText();
 }
 
 }  // namespace
@@ -148,7 +154,7 @@ LxSide LxSide::rotate(LxOrientation orientation) const {
 
 LxSide LxSide::toRelative(LxWritingMode mode) const {
     int index = mode.getIndex();
-    if (index < 0 || index > 7) return isRelative() ? *this : LxSide();
+    if (!isModeIndex(index)) return isRelative() ? *this : LxSide();
     if (isRelative()) return *this;
     if (!isAbsolute()) return LxSide();
     return LxSide(RELATIVE_OF_ABSOLUTE[index][getIndex() - SIDE_TOP]);
@@ -157,9 +163,9 @@ LxSide LxSide::toRelative(LxWritingMode mode) const {
 LxSide LxSide::toAbsolute(LxWritingMode mode) const {
     int index = mode.getIndex();
     if (isAbsolute()) return *this;
-    if (index < 0 || index > 7 || !isRelative()) return LxSide();
+    if (!isModeIndex(index) || !isRelative()) return LxSide();
     const LxSideEnum* row = RELATIVE_OF_ABSOLUTE[index];
-    int absolute = static_cast<int>(std::find(row, row + 4, getIndex()) - row);
+    int absolute = static_cast<int>(std::find(row, row + ABSOLUTE_COUNT, getIndex()) - row);
     return LxSide(static_cast<LxSideEnum>(SIDE_TOP + absolute));
 }
 

@@ -45,8 +45,10 @@ std::int32_t wrappedNeg(std::int32_t a) {
     return wrap(0u - std::uint32_t(a));
 }
 
+/// The type and unit bits (0-7) of two bit words agree; the name field does not count.
 bool sameTag(std::uint32_t a, std::uint32_t b) {
-    return ((a ^ b) & 0xFF) == 0;
+    constexpr std::uint32_t TYPE_AND_UNIT = 0xFF;
+    return ((a ^ b) & TYPE_AND_UNIT) == 0;
 }
 
 /// True when a and b are equal, or either is NaN.
