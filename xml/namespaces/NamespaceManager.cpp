@@ -1,3 +1,5 @@
+// The namespace scopes: one scope's declarations, and the scope stack whose lookups go through
+// bindings filed by prefix and by URI.
 #include "xml/namespaces/NamespaceManager.h"
 
 #include <algorithm>
@@ -6,15 +8,25 @@ namespace VexoCommon {
 
 // NamespaceMap
 
+namespace {
+
+// The first entry whose prefix id is not below prefix's; entries are sorted by prefix id.
+template <class Entries>
+auto lowerBound(Entries& entries, LxName prefix) {
+    return std::lower_bound(
+        entries.begin(), entries.end(), prefix,
+        [](const NamespaceMap::Entry& e, LxName p) { return LxNameEnum(e.first) < LxNameEnum(p); });
+}
+
+}  // namespace
+
 std::vector<NamespaceMap::Entry>::const_iterator NamespaceMap::find(LxName prefix) const {
-    auto at = std::lower_bound(m_entries.begin(), m_entries.end(), prefix,
-                               [](const Entry& e, LxName p) { return LxNameEnum(e.first) < LxNameEnum(p); });
+    auto at = lowerBound(m_entries, prefix);
     return at != m_entries.end() && at->first == prefix ? at : m_entries.end();
 }
 
 void NamespaceMap::add(LxName prefix, LxName namespaceUri) {
-    auto at = std::lower_bound(m_entries.begin(), m_entries.end(), prefix,
-                               [](const Entry& e, LxName p) { return LxNameEnum(e.first) < LxNameEnum(p); });
+    auto at = lowerBound(m_entries, prefix);
     if (at != m_entries.end() && at->first == prefix)
         at->second = namespaceUri;
     else

@@ -33,6 +33,7 @@ public:
     /// The i-th entry's parts; empty when i is out of range.
     LxName getPrefixAt(int i) const;
     LxName getUriAt(int i) const;
+    /// The entries in map order, valid until the next add().
     int size() const { return static_cast<int>(m_entries.size()); }
     const std::vector<Entry>& entries() const { return m_entries; }
 
@@ -77,6 +78,7 @@ public:
 
     /// Stores the element's names in the innermost scope.
     void setElementName(LxName namespaceUri, LxName prefix, LxName localName);
+    /// The innermost scope's element names; empty until setElementName() and in the root scope.
     LxName getElementNamespace() const { return m_scopes.back().namespaceUri; }
     LxName getElementPrefix() const { return m_scopes.back().prefix; }
     LxName getElementLocalName() const { return m_scopes.back().localName; }
