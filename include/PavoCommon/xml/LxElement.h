@@ -34,7 +34,8 @@ public:
     int getSourceColumnNumber() const override;
     void setSourceColumnNumber(int column) override { m_column = column; }
 
-    /// The value of the attribute of that node name, or LxValue::NULL_VALUE.
+    /// The value of the attribute of that node name (or of that namespace and local name), or
+    /// LxValue::NULL_VALUE when there is none.
     virtual LxValue getAttribute(LxName name) const;
     virtual LxValue getAttributeNS(LxName namespaceUri, LxName localName) const;
     /// Sets the value of the attribute of that node name, creating it (through the owner
@@ -44,13 +45,18 @@ public:
     /// the new prefix, or creating it (createAttributeNS) at the end of the map.
     virtual void setAttributeNS(LxName namespaceUri, LxName prefix, LxName localName, const LxValue& value);
     virtual void setAttributeNS(LxName namespaceUri, LxName qualifiedName, const LxValue& value);
+    /// Removes the attribute and drops the element's reference to it; nothing when there is none.
     virtual void removeAttribute(LxName name);
     virtual void removeAttributeNS(LxName namespaceUri, LxName localName);
+    /// The attribute itself, valid while the element holds it (or an LxPtr does); null when none.
     virtual LxAttr* getAttributeNode(LxName name) const;
     virtual LxAttr* getAttributeNodeNS(LxName namespaceUri, LxName localName) const;
     /// Appends every attribute with that local name in map order; nothing when out is null.
     virtual void getAttributeNodeLocal(LxName localName, std::vector<LxPtr<LxAttr>>* out) const;
-    /// The map's setNamedItem / setNamedItemNS; their errors pass on.
+    /// The map's setNamedItem / setNamedItemNS: the element takes a reference to newAttr, and the
+    /// attribute it replaces comes back detached (the caller's); newAttr itself when the element
+    /// holds it already, else null. Throws LxError 0x803 for null, 0x806 for another document's
+    /// attribute and 0x808 for one that another element holds.
     virtual LxPtr<LxAttr> setAttributeNode(LxAttr* newAttr);
     virtual LxPtr<LxAttr> setAttributeNodeNS(LxAttr* newAttr);
     /// Unlinks oldAttr and returns it; null when the map does not hold it; 0x803 for null.

@@ -30,10 +30,11 @@ class PAVO_EXPORT LxMSXmlDocument : public LxRCObject {
     LX_DECLARE_TYPE(LxRCObject, 0x3B1C6E52, u"LxMSXmlDocument")
 
 public:
-    /// A new document object of the class with that id: the DOM documents of MSXML 4.0 and 3.0
-    /// are served here; any other class gives null.
+    /// A new document object of the class with that id, whose only reference the result holds:
+    /// the DOM documents of MSXML 4.0 and 3.0 are served here; any other class gives null.
     static LxPtr<LxMSXmlDocument> createInstance(const LxGuid& documentClass);
 
+    /// An empty document with the default settings; nothing is loaded.
     LxMSXmlDocument();
     ~LxMSXmlDocument() override;
     LxMSXmlDocument(const LxMSXmlDocument&) = delete;
@@ -41,21 +42,20 @@ public:
 
     // The load settings. Loading is always synchronous and never validates, whatever is set;
     // whitespace is always preserved.
-    void put_async(bool async) { m_async = async; }
-    void put_preserveWhiteSpace(bool preserve) { m_preserveWhiteSpace = preserve; }
-    void put_validateOnParse(bool validate) { m_validateOnParse = validate; }
+    void put_async(bool) {}
+    void put_preserveWhiteSpace(bool) {}
+    void put_validateOnParse(bool) {}
     /// With true (the default) the external DTD subset and each external entity that is referred
     /// to open as the document does, through LxUri; one that cannot be read fails the load.
     /// With false nothing external is read, and external entities expand to nothing.
     void put_resolveExternals(bool resolve) { m_resolveExternals = resolve; }
-    bool get_resolveExternals() const { return m_resolveExternals; }
     /// Accepts "ServerHTTPRequest"; the URI is opened as LxUri opens it in every case.
     void setProperty(const std::u16string& name, bool value);
 
     /// Loads the document that the URI names, replacing what was loaded before; false when it
     /// cannot be read or parsed, and the parse error then says why and where.
     bool load(const std::u16string& uri);
-    /// Loads a document held as text.
+    /// Loads a document held as text, which counts as decoded already; false as load() is.
     bool loadXML(const std::u16string& text);
     /// A document is held.
     bool isLoaded() const;
@@ -75,9 +75,6 @@ private:
     std::u16string m_errorReason;
     int m_errorLine = -1;
     int m_errorColumn = -1;
-    bool m_async = true;
-    bool m_preserveWhiteSpace = false;
-    bool m_validateOnParse = true;
     bool m_resolveExternals = true;
     bool m_decodedText = false;  // load() reads UTF-16 text that was decoded already
 };

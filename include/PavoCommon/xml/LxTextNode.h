@@ -17,6 +17,7 @@ public:
     ~LxTextNode() override;
 
     LxName getLocalName() const override { return NAME_hash_text; }
+    /// A string value of the text, unit none.
     LxValue getNodeValue() const override;
     /// The text becomes the value's text form.
     void setNodeValue(const LxValue& value) override;
@@ -27,7 +28,7 @@ public:
     UnicodeString getText() const override { return m_text; }
     void setText(const UnicodeString& text) override { m_text = text; }
 
-    /// The length in UTF-16 code units.
+    /// The length in UTF-16 code units; getData and setData are getText and setText.
     virtual int getLength() const { return m_text.length(); }
     virtual UnicodeString getData() const { return m_text; }
     virtual void setData(const UnicodeString& text) { m_text = text; }
