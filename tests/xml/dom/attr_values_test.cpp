@@ -8,17 +8,11 @@
 #include <vector>
 
 #include "support/TestSupport.h"
+#include "xml/dom/DomTestSupport.h"
 
 using namespace VexoCommon;
+using domtest::name;
 using pavotest::utf8;
-
-namespace {
-
-LxName name(const char16_t* text) {
-    return LxName(UnicodeString(text));
-}
-
-}  // namespace
 
 TEST(AttrValues, EveryKindOfValueComesBackAsSetAfterAnyOther) {
     LxPtr<LxDocument> doc(new LxDocument);

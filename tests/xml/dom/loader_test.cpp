@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "support/TestSupport.h"
+#include "xml/dom/DomTestSupport.h"
 #include "xml/dom/ScriptedParser.h"
 
 using namespace VexoCommon;
@@ -15,9 +16,7 @@ using namespace pavotest;
 
 namespace {
 
-LxName name(const char16_t* text) {
-    return LxName(UnicodeString(text));
-}
+using domtest::name;
 
 // Wraps "wrapped" children in a complemental element, refuses "refused" ones, and stores the
 // attribute n as an integer.

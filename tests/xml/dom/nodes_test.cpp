@@ -11,15 +11,14 @@
 #include <vector>
 
 #include "support/TestSupport.h"
+#include "xml/dom/DomTestSupport.h"
 
 using namespace VexoCommon;
 using pavotest::utf8;
 
 namespace {
 
-LxName name(const char16_t* text) {
-    return LxName(UnicodeString(text));
-}
+using domtest::name;
 
 LxPtr<LxElement> element(LxDocument* doc, const char16_t* local) {
     return doc->createElementNS(LxName(), LxName(), name(local));
@@ -229,6 +228,7 @@ TEST(Nodes, MapsAndNodesMayOutliveTheirOwners) {
     LxPtr<LxNamedNodeMap> map;
     LxPtr<LxAttr> attr;
     LxPtr<LxElement> loose;
+    LxPtr<LxElement> loaded;
     {
         LxPtr<LxDocument> doc(new LxDocument);
         LxPtr<LxElement> e = element(doc, u"e");
@@ -236,12 +236,25 @@ TEST(Nodes, MapsAndNodesMayOutliveTheirOwners) {
         map = e->getAttributes();
         attr = e->getAttributeNode(name(u"a"));
         loose = element(doc, u"loose");
+        loose->setAttribute(name(u"a"), LxValue(1));
         loose->appendChild(element(doc, u"child"));
+        loose->appendChild(element(doc, u"other"));
+        doc->loadXml(UnicodeString(u"<r><s>t</s></r>"), nullptr);
+        loaded = doc->getDocumentElement();
     }
     EXPECT_EQ(map->getLength(), 0);
     EXPECT_EQ(map->getFirstNode(), nullptr);
     EXPECT_EQ(attr->getOwnerElement(), nullptr);
     EXPECT_EQ(attr->getValue().getIntegerValue(), 1);
+    // Without the document a node is still read, walked and edited within its own subtree.
+    EXPECT_EQ(loaded->getParentNode(), nullptr);
+    EXPECT_EQ(childNames(loaded), "s");
+    EXPECT_EQ(utf8(loaded->getInnerText()), "t");
+    loose->setAttribute(name(u"a"), LxValue(2));
+    EXPECT_EQ(loose->getAttribute(name(u"a")).getIntegerValue(), 2);
+    loose->appendChild(loose->getFirstChild());
+    EXPECT_EQ(childNames(loose), "otherchild");
+    EXPECT_NE(loose->removeChild(loose->getLastChild()), nullptr);
     loose = nullptr;  // after its document: only released, never touching the document
 }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "support/TestSupport.h"
+#include "xml/dom/DomTestSupport.h"
 
 using namespace VexoCommon;
 using pavotest::utf8;
@@ -33,20 +34,8 @@ const char SAMPLE[] =
     "  </fo:page-sequence>\n"
     "</fo:root>\n";
 
-class RoundTrip : public ::testing::Test {
+class RoundTrip : public domtest::FolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/roundtrip_XXXXXX";
-        m_dir = mkdtemp(pattern);
-    }
-    void TearDown() override { std::system(("rm -rf " + m_dir).c_str()); }
-
-    std::string path(const std::string& file) const { return m_dir + "/" + file; }
-    std::string write(const std::string& file, const std::string& content) const {
-        std::ofstream(path(file), std::ios::binary) << content;
-        return path(file);
-    }
-
     // The document in the canonical form of the independent reader; empty when it refuses it.
     static std::string canonical(const std::string& file) {
         std::string out;
@@ -57,8 +46,6 @@ protected:
         while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
         return pclose(pipe) == 0 ? out : std::string();
     }
-
-    std::string m_dir;
 };
 
 }  // namespace

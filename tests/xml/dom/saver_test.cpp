@@ -9,15 +9,14 @@
 #include <sstream>
 
 #include "support/TestSupport.h"
+#include "xml/dom/DomTestSupport.h"
 
 using namespace VexoCommon;
 using pavotest::utf8;
 
 namespace {
 
-LxName name(const char16_t* text) {
-    return LxName(UnicodeString(text));
-}
+using domtest::name;
 
 class RecordingSerializer : public LxXmlSerializer {
 public:

@@ -19,38 +19,23 @@
 #include <thread>
 
 #include "support/TestSupport.h"
+#include "xml/dom/DomTestSupport.h"
 
 using namespace VexoCommon;
 using pavotest::utf8;
 
 namespace {
 
-LxName name(const char16_t* text) {
-    return LxName(UnicodeString(text));
-}
+using domtest::name;
 
-// A folder of its own for each test's files, removed at the end.
-class MSXmlParserTest : public ::testing::Test {
+class MSXmlParserTest : public domtest::FolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/msxml_test_XXXXXX";
-        m_dir = mkdtemp(pattern);
-    }
-    void TearDown() override { std::system(("rm -rf " + m_dir).c_str()); }
-
-    std::string write(const std::string& file, const std::string& content) {
-        std::string path = m_dir + "/" + file;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
     LxPtr<LxMSXmlParser> open(const std::string& content) {
         LxPtr<LxMSXmlParser> parser(new LxMSXmlParser);
         LxUri uri(UnicodeString::fromUTF8(write("doc.xml", content)));
         parser->setInput(uri, UnicodeString(), UnicodeString());
         return parser;
     }
-
-    std::string m_dir;
 };
 
 // The events of a walk, one letter or text each: < start, > end, "text", ! comment, ? pi, [ cdata.
