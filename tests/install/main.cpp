@@ -1,11 +1,16 @@
-// Uses the installed library through its umbrella header and checks that it answers.
+// A host of the installed library, shown whole in the README: it loads a small document, reads an
+// attribute as a length, and exits 0 only when the answer is right.
 #include <PavoCommon/PavoCommon.h>
 
+#include <cmath>
 #include <cstdio>
 
 int main() {
     using namespace VexoCommon;
-    const bool ok = getLibVersion() == 402 && LxName(u"auto") == NAME_auto;
-    std::puts(ok ? "installed library works" : "installed library is broken");
-    return ok ? 0 : 1;
+    LxPtr<LxDocument> doc(new LxDocument);
+    doc->loadXml(UnicodeString(u"<page width=\"148mm\"/>"), nullptr);
+    LxValue width = LxParser::parse(doc->getDocumentElement()->getAttribute(LxName(u"width")).toString());
+    const float points = width.getLengthValue();
+    std::printf("PavoCommon %d: 148mm is %.2f pt\n", getLibVersion(), static_cast<double>(points));
+    return getLibVersion() == 402 && std::fabs(points - 419.53f) < 0.01f ? 0 : 1;
 }

@@ -1,0 +1,100 @@
+# Checks that the guide and its programs say the same: every ```cpp block of GUIDE is, verbatim,
+# a region between "// [guide]" and "// [/guide]" of the program that the guide names last before
+# the block (as "guide/NAME.cpp"), and every such region of the programs in PROGRAMS stands in the
+# guide as a block.
+#     cmake -DGUIDE=docs/guide.md -DPROGRAMS=docs/guide -P CheckSnippets.cmake
+cmake_minimum_required(VERSION 3.25)
+
+set(REGION_OPEN "// [guide]\n")
+set(REGION_CLOSE "// [/guide]\n")
+set(BLOCK_OPEN "```cpp\n")
+set(BLOCK_CLOSE "```")
+
+# Counts kept as global properties, since the checks run inside functions.
+function(count what)
+    get_property(value GLOBAL PROPERTY GUIDE_${what})
+    math(EXPR value "0${value} + 1")
+    set_property(GLOBAL PROPERTY GUIDE_${what} ${value})
+endfunction()
+
+function(report text)
+    message(SEND_ERROR "${text}")
+    count(PROBLEMS)
+endfunction()
+
+# Calls handler(body, preceding) for each text between open and close in text, in order; preceding
+# is all of text before that body's open.
+function(for_each_region text open close handler)
+    string(LENGTH "${open}" open_length)
+    set(pending "${text}")
+    set(consumed "")
+    while(TRUE)
+        string(FIND "${pending}" "${open}" start)
+        if(start EQUAL -1)
+            return()
+        endif()
+        string(SUBSTRING "${pending}" 0 ${start} prefix)
+        string(APPEND consumed "${prefix}")
+        math(EXPR body_start "${start} + ${open_length}")
+        string(SUBSTRING "${pending}" ${body_start} -1 pending)
+        string(FIND "${pending}" "${close}" end)
+        if(end EQUAL -1)
+            report("a region that begins with \"${open}\" is not closed")
+            return()
+        endif()
+        string(SUBSTRING "${pending}" 0 ${end} body)
+        string(SUBSTRING "${pending}" ${end} -1 pending)
+        cmake_language(CALL ${handler} "${body}" "${consumed}")
+        string(APPEND consumed "${open}${body}")
+    endwhile()
+endfunction()
+
+function(first_line text out)
+    string(REGEX MATCH "^[^\n]*" line "${text}")
+    set(${out} "${line}" PARENT_SCOPE)
+endfunction()
+
+# A block of the guide must be a region of the program that the guide last named.
+function(check_block block preceding)
+    count(BLOCKS)
+    first_line("${block}" line)
+    string(REGEX MATCHALL "guide/[A-Za-z0-9_]+\\.cpp" named "${preceding}")
+    list(POP_BACK named program)
+    if(NOT program)
+        report("guide.md: the block \"${line}\" follows no link to its program")
+        return()
+    endif()
+    get_filename_component(program_name "${program}" NAME)
+    file(READ "${PROGRAMS}/${program_name}" source)
+    string(FIND "${source}" "${REGION_OPEN}${block}${REGION_CLOSE}" found)
+    if(found EQUAL -1)
+        report("guide.md: the block \"${line}\" is not a region of ${program_name}")
+    endif()
+endfunction()
+
+# A region of a program (program_name, set by the caller) must be a block of the guide.
+function(check_region region preceding)
+    count(REGIONS)
+    string(FIND "${guide}" "${BLOCK_OPEN}${region}${BLOCK_CLOSE}" found)
+    if(found EQUAL -1)
+        first_line("${region}" line)
+        report("${program_name}: the region \"${line}\" is not a block of guide.md")
+    endif()
+endfunction()
+
+file(READ "${GUIDE}" guide)
+for_each_region("${guide}" "${BLOCK_OPEN}" "${BLOCK_CLOSE}" check_block)
+file(GLOB sources "${PROGRAMS}/*.cpp")
+foreach(path ${sources})
+    get_filename_component(program_name "${path}" NAME)
+    file(READ "${path}" source)
+    for_each_region("${source}" "${REGION_OPEN}" "${REGION_CLOSE}" check_region)
+endforeach()
+
+get_property(problems GLOBAL PROPERTY GUIDE_PROBLEMS)
+get_property(blocks GLOBAL PROPERTY GUIDE_BLOCKS)
+get_property(regions GLOBAL PROPERTY GUIDE_REGIONS)
+if(problems)
+    message(FATAL_ERROR "guide.md and its programs differ in ${problems} place(s)")
+endif()
+message(STATUS "guide.md: ${blocks} blocks, ${regions} regions, all alike")
