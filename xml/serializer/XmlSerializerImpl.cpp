@@ -11,6 +11,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace VexoCommon {
@@ -21,6 +22,9 @@ namespace {
 
 // Bytes are handed to the stream in blocks of about this size.
 constexpr size_t OUTPUT_BLOCK = 16384;
+// The units that writePlainRun() takes in one step: the room it makes for them stays small however
+// long the text.
+constexpr int PLAIN_RUN_UNITS = 4096;
 
 enum EncodingClass { CLASS_ASCII, CLASS_SHIFT_JIS, CLASS_UTF8, CLASS_OTHER };
 
@@ -384,14 +388,18 @@ bool XmlSerializerImpl::closeStartTag(bool empty) {
 
 LxXmlSerializer* XmlSerializerImpl::endTag(LxName ns, LxName name) {
     if (m_namespaces->getDepth() < 1) throwLibError(LIB_UNEXPECTED_END_TAG, SOURCE_SERIALIZER_END_TAG);
-    const UnicodeString expected = LxXmlUtil::makeQNameStr(m_namespaces->getElementPrefix().toString(),
-                                                           m_namespaces->getElementLocalName().toString());
+    const LxName prefix = m_namespaces->getElementPrefix();
     if (name != getName() || ns != getNamespace())
         throwLibError(LIB_END_TAG_MISMATCH, SOURCE_SERIALIZER_END_TAG,
-                      LxXmlUtil::makeNSQNameStr(ns.toString(), name.toString()), expected);
+                      LxXmlUtil::makeNSQNameStr(ns.toString(), name.toString()),
+                      LxXmlUtil::makeQNameStr(prefix.toString(), getName().toString()));
     if (!closeStartTag(true)) {
         writeRaw("</");
-        writeName(expected);
+        if (!prefix.isEmpty()) {
+            writeName(prefix);
+            writeByte(':');
+        }
+        writeName(name);
         writeByte('>');
         m_state = STATE_END_TAG;
     }
@@ -567,19 +575,46 @@ constexpr PlainUnitTable PLAIN_UNITS{};
 
 }  // namespace
 
+int XmlSerializerImpl::writePlainRun(const UChar* text, int i, int length, const bool* plain) {
+    const bool utf8 = m_outputEncoding == OUTPUT_UTF8;
+    while (i < length) {
+        // Room for three bytes a unit, and one more for a pair that the last unit begins.
+        const int end = std::min(length, i + PLAIN_RUN_UNITS);
+        const size_t at = m_pending.size();
+        m_pending.resize(at + 3 * size_t(end - i) + 1);
+        char* out = m_pending.data() + at;
+        int written = 0;
+        int k = i;
+        while (k < end) {
+            const UChar unit = text[k];
+            UChar32 c = unit;
+            if (unit < 0x80) {
+                if (!plain[unit]) break;
+                out[written++] = char(unit);
+                ++k;
+                continue;
+            }
+            if (!utf8 || unit >= 0xFFFE) break;
+            if (!U16_IS_SURROGATE(unit)) {
+                ++k;
+            } else if (U16_IS_SURROGATE_LEAD(unit) && k + 1 < length && U16_IS_TRAIL(text[k + 1])) {
+                c = U16_GET_SUPPLEMENTARY(unit, text[k + 1]);
+                k += 2;
+            } else {
+                break;  // a lone surrogate
+            }
+            U8_APPEND_UNSAFE(out, written, c);
+        }
+        m_pending.resize(at + size_t(written));
+        if (k < end) return k;
+        i = k;
+    }
+    return i;
+}
+
 void XmlSerializerImpl::writeEscaped(const UChar* text, int length, int flags) {
     const bool* plain = PLAIN_UNITS.plain[flags & 0x1F];
-    for (int i = 0; i < length;) {
-        // A run of ASCII that needs no escape goes out in one step.
-        int end = i;
-        while (end < length && text[end] < 0x80 && plain[text[end]]) ++end;
-        if (end > i) {
-            const size_t at = m_pending.size();
-            m_pending.resize(at + size_t(end - i));
-            for (int k = i; k < end; ++k) m_pending[at + size_t(k - i)] = char(text[k]);
-            i = end;
-            if (i == length) break;
-        }
+    for (int i = 0; (i = writePlainRun(text, i, length, plain)) < length;) {
         const UChar unit = text[i];
         if (unit < 0x80) {
             ++i;

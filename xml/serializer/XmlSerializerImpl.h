@@ -114,6 +114,10 @@ private:
     /// Writes the code point in the output encoding; false when the encoding lacks it.
     bool writeEncoded(UChar32 c);
     void writeEscaped(const UChar* text, int length, int flags);
+    /// Writes text from index i on for as long as its units go out as they stand: ASCII that
+    /// `plain` lets through and, in UTF-8, every character that XML can hold. Returns the index of
+    /// the first unit that needs more, or length.
+    int writePlainRun(const UChar* text, int i, int length, const bool* plain);
     void writeEscaped(const UnicodeString& text, int flags) {
         writeEscaped(text.getBuffer(), text.length(), flags);
     }
