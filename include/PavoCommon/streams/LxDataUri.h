@@ -14,19 +14,23 @@ namespace VexoCommon {
 /// getDataPos() (-1 when the header breaks the syntax: what was read before stays).
 class PAVO_EXPORT LxDataUri : public LxUri {
 public:
+    /// The URI that LxUri makes of the same arguments, with its header parsed.
     LxDataUri(const UnicodeString& text, URISTRTYPE type = URISTR_CSS);
     LxDataUri(const LxUri& base, const UnicodeString& reference, URISTRTYPE type = URISTR_CSS);
+    /// Copies and assignment take their own copy of the parameters.
     LxDataUri(const LxDataUri& other);
     LxDataUri& operator=(const LxDataUri& other);
     ~LxDataUri() override;
 
+    /// The header ends in ";base64": the data is Base64 text.
     bool isBase64() const { return m_base64; }
     /// type "/" subtype as written; empty when the URI gives none.
     const UnicodeString& getMediaType() const { return m_mediaType; }
-    /// The index in the text of the first data character.
+    /// The index in the text of the first data character; -1 when the header did not parse.
     int getDataPos() const { return m_dataPos; }
 
-    /// The parameter read as a whole integer; defaultValue when absent or not one.
+    /// The parameter read as a whole integer; defaultValue when absent or not one. Each getter also
+    /// takes the name as text (interned first: an unknown text is simply not found).
     int getIntegerParam(LxNameEnum name, int defaultValue) const;
     int getIntegerParam(const UnicodeString& name, int defaultValue) const;
     /// The parameter read as a number; defaultValue when absent or not one.

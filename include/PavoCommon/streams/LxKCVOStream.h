@@ -17,7 +17,7 @@ namespace VexoCommon {
 /// When the target fails, the owning stream goes bad.
 class PAVO_EXPORT LxKCVOStreamBuf : public std::streambuf {
 public:
-    static constexpr unsigned BLOCK_SIZE = 4096;
+    static constexpr unsigned BLOCK_SIZE = 4096;  ///< bytes of UTF-16 collected per conversion step
 
     /// What happens to the line feeds written.
     enum LF_CONVERT : int {
@@ -37,6 +37,7 @@ public:
     /// Converts and writes what is left, and ends the encoding's shift state.
     ~LxKCVOStreamBuf() override;
 
+    /// The encoding could be opened.
     bool is_open() const;
     /// Stops the output once limit bytes (0: none) are exceeded: a conversion step that does not
     /// fit is neither written nor followed by anything else, but is counted.
@@ -45,7 +46,7 @@ public:
     bool isLimitOver();
     /// The bytes counted so far (without converting what is pending).
     unsigned getOutputLength() const { return m_outputLength; }
-    /// Converts what is pending and returns the target.
+    /// Converts what is pending and returns the borrowed target.
     std::ostream* getOutputStream();
     /// Writes n bytes unconverted (what fits under the limit) and counts them.
     void writeRawBuffer(const char* data, unsigned n);
@@ -69,10 +70,13 @@ private:
     std::ios* m_owner = nullptr;
 };
 
+/// The output stream over an LxKCVOStreamBuf, which it names as the owner of its faults; every
+/// member but writeString forwards to the buffer, the two writers returning the stream.
 class PAVO_EXPORT LxKCVOStream : public std::ostream {
 public:
     using LF_CONVERT = LxKCVOStreamBuf::LF_CONVERT;
 
+    /// The buffer's arguments; target is borrowed and must outlive the stream.
     LxKCVOStream(std::ostream* target, const char* encoding, bool writeMark, LF_CONVERT mode, bool geta);
     ~LxKCVOStream() override;
 

@@ -14,8 +14,8 @@ namespace VexoCommon {
 /// fails ends the input and sets badbit on the owning stream.
 class PAVO_EXPORT LxKCVStreamBuf : public std::streambuf {
 public:
-    static constexpr unsigned BLOCK_SIZE = 4096;
-    static constexpr unsigned PUTBACK_SIZE = 16;
+    static constexpr unsigned BLOCK_SIZE = 4096;  ///< source bytes read, and output made, per refill
+    static constexpr unsigned PUTBACK_SIZE = 16;  ///< bytes kept across a refill for putting back
 
     /// encoding names the source's encoding; null detects it from the first 2048 bytes (the
     /// source is rewound afterwards). is_open() tells whether the converter could be set up.
@@ -24,6 +24,7 @@ public:
     LxKCVStreamBuf& operator=(const LxKCVStreamBuf&) = delete;
     ~LxKCVStreamBuf() override;
 
+    /// The converter is set up; when not, the input is empty.
     bool is_open() const;
     /// The stream whose badbit a failed source read sets; null for none.
     void setOwner(std::ios* owner) { m_owner = owner; }
@@ -40,9 +41,11 @@ private:
     std::ios* m_owner = nullptr;
 };
 
+/// The input stream over an LxKCVStreamBuf, which it names as the owner of its faults.
 class PAVO_EXPORT LxKCVStream : public std::istream {
 public:
-    /// encoding null means detect.
+    /// The buffer's arguments: source is borrowed and must outlive the stream; encoding null
+    /// means detect.
     LxKCVStream(std::istream* source, const char* encoding);
     ~LxKCVStream() override;
 
@@ -53,7 +56,8 @@ public:
     /// mark. False when nothing was read or recognised, or when the first 128 bytes alone are
     /// not recognised.
     static bool detectEncoding(std::istream* in, UnicodeString& name, bool& markFound);
-    /// The same on the resource that uri names.
+    /// The same on the resource that uri names, opened as LxUri::getStream opens it (and
+    /// closed again); false when it cannot be opened.
     static bool detectEncoding(const char* uri, UnicodeString& name, bool& markFound);
     /// Does nothing: the converter needs no tables of its own.
     static void setKCVTablePath(const UnicodeString& path);

@@ -29,16 +29,18 @@ public:
 
     /// When false, reading past the end releases the chunks already read (at most two are kept).
     void setKeepMemory(bool keep) { m_keepMemory = keep; }
+    /// The chunk size.
     unsigned getGrowBytes() const { return m_chunkSize; }
     /// Ignored once a chunk exists.
     void setGrowBytes(unsigned growBytes);
-    /// Queues a source (null does nothing) and fills the free part of the last chunk from it.
+    /// Queues a source (null does nothing; with own the buffer deletes it once it is exhausted or
+    /// at the end) and fills the free part of the last chunk from it.
     void setSource(std::istream* source, bool own);
     /// Reads every source and returns the content length.
     std::uint64_t length();
     /// Empties the content and drops every source.
     void remove();
-    /// Appends the whole content to text.
+    /// Reads every source and appends the whole content to text.
     void appendToString(std::string& text);
     /// Moves the get position to the first occurrence of pattern at or after it; false (position
     /// unchanged) when there is none. n 0 means strlen(pattern); an empty pattern is never found.
@@ -109,9 +111,11 @@ private:
     bool m_keepMemory = true;
 };
 
-/// The iostream over an LxMemStreamBuf.
+/// The iostream over an LxMemStreamBuf; the members without a comment forward to the buffer's
+/// namesakes, and size() and length() are its length(). Seeks the buffer cannot satisfy set failbit.
 class PAVO_EXPORT LxMemStream : public std::iostream {
 public:
+    /// The buffer's arguments: a source, when given, is read on demand and deleted with ownSource.
     explicit LxMemStream(std::istream* source = nullptr, unsigned growBytes = 8192, bool ownSource = false);
     /// The same settings, and a copy of the other's content and positions.
     LxMemStream(const LxMemStream& other);
@@ -120,6 +124,7 @@ public:
     LxMemStream& operator=(const LxMemStream& other);
     ~LxMemStream() override;
 
+    /// The embedded buffer, valid while the stream lives.
     LxMemStreamBuf* rdbuf() const { return const_cast<LxMemStreamBuf*>(&m_buf); }
 
     void setKeepMemory(bool keep) { m_buf.setKeepMemory(keep); }
@@ -140,10 +145,13 @@ public:
 
     /// Empties the content; clears a fail or bad state (an end-of-file bit alone stays).
     void remove();
+    /// remove(), returning the stream.
     LxMemStream& erase();
     /// Clears a fail or bad state and seeks to the start for reading.
     LxMemStream& begin();
+    /// Writes the bytes of text at the put position.
     LxMemStream& operator+=(const std::string& text);
+    /// Writes the bytes of text up to its terminating zero at the put position.
     LxMemStream& writeStr(const char* text);
 
 private:

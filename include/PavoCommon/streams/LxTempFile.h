@@ -24,11 +24,12 @@ public:
     /// Removes the held file (and its UUID directory); a failure is not reported.
     ~LxTempFile();
 
+    /// The held name; empty when none is held.
     LxCStr getFileName() const { return LxCStr(m_name); }
     /// Removes the held file, then holds name (not created, not tested).
     LxCStr setFileName(const char* name);
     LxCStr setFileName(const UnicodeString& name);
-    /// Removes the held file, then holds a new one made by getTempFile.
+    /// Removes the held file, then holds a new one made by getTempFile; throws as both do.
     LxCStr setFileName(const char* dir, const char* prefix, const char* suffix);
     LxCStr setFileName(const UnicodeString& dir, const UnicodeString& prefix, const UnicodeString& suffix);
     /// Removes the held file, then holds getTempFileInUUIDDirectory(name).
@@ -37,8 +38,9 @@ public:
     /// name in it; records the directory (removed with the held file) but holds no new name.
     /// Throws 0x100e when the file cannot be created or name leads out of the directory.
     LxCStr getTempFileInUUIDDirectory(const UnicodeString& name);
-    /// Gives up the held name: the file stays.
+    /// Returns the held name and gives it up: the file (and a UUID directory) stays.
     LxCStr releaseFileName();
+    /// A name is held.
     bool isTempFile() const { return m_name.length() > 0; }
     /// Removes the held file (if it exists) and the UUID directory; throws 0x100d when the file
     /// stays. The name stays held.
@@ -50,10 +52,11 @@ public:
     /// empty block, or a failed write.
     static bool inflate(std::ostream& out, const unsigned char* data, unsigned size);
 
-    /// The system temporary directory, ending in "/".
+    /// The system temporary directory, ending in "/"; read once and kept for the process.
     static LxCStr getTempDirectory();
     /// Makes and creates a new empty file; dir (null or empty: the temporary directory) is used
-    /// exactly as passed, so it normally ends in "/".
+    /// exactly as passed, so it normally ends in "/". Throws LxError 0x100e after 100 failed
+    /// creations; a name that exists is skipped and never touched.
     static LxCStr getTempFile(const char* dir, const char* prefix, const char* suffix);
     static LxCStr getTempFile(const UnicodeString& dir, const UnicodeString& prefix,
                               const UnicodeString& suffix);

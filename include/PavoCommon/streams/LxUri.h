@@ -120,6 +120,8 @@ public:
 
     /// Each "%" with two hex digits becomes the one UTF-16 unit of that value.
     static UnicodeString unescape(const UnicodeString& text);
+    /// The local path (narrow system encoding, or zero-terminated UTF-16) names something that
+    /// exists; false for null.
     static bool isFileExists(const char* path);
     static bool isFileExists(const char16_t* path);
     /// fileName resolved against a directory: the existing file or directory named by the
@@ -137,6 +139,7 @@ public:
     /// becomes the URL that a redirected request ended at. Throws nothing.
     std::istream* getStream(ContentInfo* info, UnicodeString* message, bool updateUri) const;
     std::istream* getStream() const { return getStream(nullptr, nullptr, false); }
+    /// The same as getStream.
     std::istream* getIStream(ContentInfo* info, UnicodeString* message, bool updateUri) const {
         return getStream(info, message, updateUri);
     }
@@ -147,6 +150,7 @@ public:
     /// Installs a resolver (null removes it); returns the previous one. Set before other threads
     /// open URIs.
     static LxUriReferenceResolver* setUriReferenceResolver(LxUriReferenceResolver* resolver);
+    /// The installed resolver, or null; still owned by the host.
     static LxUriReferenceResolver* getUriReferenceResolver();
     /// Process-wide connect options of requests made without a ContentInfo; -1 the system's own.
     static void setInternetConnectTimeout(int milliseconds);
@@ -176,11 +180,15 @@ public:
     /// Closes and deletes a stream that createOStream returned; null is ignored.
     virtual void releaseOStream(std::ostream* stream);
 
-    /// Loads the library at the local path; null when that fails.
+    /// Loads the library at the local path; null when that fails. The caller ends the handle
+    /// with freeLibrary.
     HINSTANCE loadLibrary() const;
+    /// The address of name in module; null when it has none.
     static FARPROC getProcAddress(HINSTANCE module, const char* name);
+    /// Unloads a handle of loadLibrary; null is ignored.
     static void freeLibrary(HINSTANCE module);
 
+    /// The installed resolver (null at load); set it through setUriReferenceResolver.
     static LxUriReferenceResolver* s_resolver;
 
 protected:
