@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <set>
 
 namespace VexoCommon {
@@ -51,6 +52,7 @@ namespace {
 constexpr unsigned char SIGNATURE[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 constexpr int HEADER_SIZE = 512;
 constexpr int HEADER_FAT_SLOTS = 109;
+constexpr int SECTOR_NUMBER_SIZE = 4;  // an entry of the FAT, the mini FAT or a DIFAT sector
 constexpr uint16_t LITTLE_ENDIAN_MARK = 0xFFFE;
 
 // Header offsets.
@@ -100,6 +102,11 @@ public:
 private:
     std::vector<bool> m_seen;
 };
+
+/// The i-th sector number of a table: the header's FAT slots, or a FAT, mini FAT or DIFAT sector.
+int32_t sectorNumberAt(const unsigned char* table, int i, bool littleEndian) {
+    return readSigned32(table + SECTOR_NUMBER_SIZE * i, littleEndian);
+}
 
 UnicodeString upperCase(const UnicodeString& text) {
     UnicodeString upper(text);
@@ -256,7 +263,7 @@ bool OleCompFile::parseHeader() {
     m_sectorSize = 1 << shift;
     m_miniSectorSize = 1 << miniShift;
     m_minisPerSector = 1 << (shift - miniShift);
-    m_entriesPerSector = m_sectorSize / 4;
+    m_entriesPerSector = m_sectorSize / SECTOR_NUMBER_SIZE;
     m_sectorBuffer.assign(m_sectorSize, 0);
 
     // The list grows only by numbers actually read, so a count that the file cannot hold allocates
@@ -264,7 +271,7 @@ bool OleCompFile::parseHeader() {
     const int headerSlots = std::min<int32_t>(m_fatCount, HEADER_FAT_SLOTS);
     m_fatSectors.clear();
     for (int i = 0; i < headerSlots; ++i)
-        m_fatSectors.push_back(readSigned32(header + OFFSET_FAT_SLOTS + 4 * i, le));
+        m_fatSectors.push_back(sectorNumberAt(header + OFFSET_FAT_SLOTS, i, le));
 
     std::set<int32_t> difatSeen;
     int32_t difat = m_firstDifatSector;
@@ -274,8 +281,8 @@ bool OleCompFile::parseHeader() {
         if (!difatSeen.insert(difat).second) return false;
         if (!readBlock(difat)) return false;
         for (int i = 0; i < perDifat && static_cast<int32_t>(m_fatSectors.size()) < m_fatCount; ++i)
-            m_fatSectors.push_back(readSigned32(m_sectorBuffer.data() + 4 * i, le));
-        difat = readSigned32(m_sectorBuffer.data() + 4 * perDifat, le);
+            m_fatSectors.push_back(sectorNumberAt(m_sectorBuffer.data(), i, le));
+        difat = sectorNumberAt(m_sectorBuffer.data(), perDifat, le);
     }
     return true;
 }
@@ -293,7 +300,7 @@ bool OleCompFile::buildFAT() {
     for (int32_t sector : m_fatSectors) {
         if (!readBlock(sector)) return false;
         for (int i = 0; i < m_entriesPerSector; ++i)
-            m_fat.push_back(readSigned32(m_sectorBuffer.data() + 4 * i, m_littleEndian));
+            m_fat.push_back(sectorNumberAt(m_sectorBuffer.data(), i, m_littleEndian));
     }
     return true;
 }
@@ -308,7 +315,7 @@ bool OleCompFile::buildMiniFAT() {
         if (sector >= 0 && static_cast<size_t>(sector) < m_fat.size() && !visited.visit(sector)) return false;
         if (!readBlock(sector)) return false;
         for (int i = 0; i < m_entriesPerSector; ++i)
-            m_miniFat.push_back(readSigned32(m_sectorBuffer.data() + 4 * i, m_littleEndian));
+            m_miniFat.push_back(sectorNumberAt(m_sectorBuffer.data(), i, m_littleEndian));
         sector = static_cast<int32_t>(getNextBlock(sector, false));
     }
     return true;
@@ -383,7 +390,7 @@ long OleCompFile::findDirEntryByName(const OleDirInfo* entry, const char* name) 
 }
 
 long OleCompFile::getDirIndex(OleDirPath* path) const {
-    if (!path || path->count < 1 || path->count > 4) return -1;
+    if (!path || path->count < 1 || path->count > static_cast<int>(std::size(path->names))) return -1;
     const OleDirInfo* root = getDirInfo(0);
     if (!root) return -1;
     long tree = root->getChildID();

@@ -333,8 +333,10 @@ int OleSummaryInformation::getHyperLinks(std::vector<UnicodeString>& links) {
         std::set<uint32_t> hyperlinkIds;
         for (const OleDictionaryEntry& name : section.dictionary)
             if (std::strcmp(name.name.c_str(), HYPERLINKS_NAME) == 0) hyperlinkIds.insert(name.propertyId);
+        // Ids 0 and 1 are the dictionary and the code page, never a hyperlinks blob.
         for (const OlePropertyEntry& entry : section.properties) {
-            if (entry.propertyId < 2 || entry.type != VT_BLOB || !hyperlinkIds.count(entry.propertyId))
+            if (entry.propertyId <= OleSummaryInformation::PID_CODEPAGE || entry.type != VT_BLOB ||
+                !hyperlinkIds.count(entry.propertyId))
                 continue;
             seek(entry.valuePosition);
             uint32_t size, count;
