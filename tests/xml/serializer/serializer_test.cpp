@@ -112,6 +112,38 @@ TEST(XmlSerializer, EscapesTextAndAttributeValues) {
               DECLARATION + "<p:e a=\"&lt;&quot;&amp;&#10;&#9;'\" xmlns:p=\"n\">x&lt;y&gt;&amp;z\n!</p:e>");
 }
 
+TEST(XmlSerializer, ContentCallsWriteTheirMarkupInsideTheOpenElement) {
+    struct Case {
+        const char* what;
+        void (*call)(LxXmlSerializer&);
+        const char* content;
+    };
+    static const UChar BUFFER[] = u"x<yz";
+    const Case cases[] = {
+        {"a slice of a buffer", [](LxXmlSerializer& s) { s.text(BUFFER, 1, 2); }, "&lt;y"},
+        {"an entity reference", [](LxXmlSerializer& s) { s.entityRef(u"amp"); }, "&amp;"},
+        {"whitespace as it stands", [](LxXmlSerializer& s) { s.ignorableWhitespace(u"\n\t<"); }, "\n\t<"},
+        {"a processing instruction", [](LxXmlSerializer& s) { s.processingInstruction(u"t d"); }, "<?t d?>"},
+        {"a comment", [](LxXmlSerializer& s) { s.comment(u" c "); }, "<!-- c -->"},
+        {"a CDATA section", [](LxXmlSerializer& s) { s.cdsect(u"<&>"); }, "<![CDATA[<&>]]>"},
+    };
+    for (const Case& c : cases) {
+        Writer w;
+        w.s->startTag(LxName(), LxName(u"a"));
+        c.call(*w.s);
+        EXPECT_EQ(w.finish(), DECLARATION + "<a>" + c.content + "</a>") << c.what;
+    }
+    // The declaration's text follows one blank, unless it brings its own.
+    const std::pair<const char16_t*, const char*> doctypes[] = {
+        {u"r", "<!DOCTYPE r>"}, {u"\tr", "<!DOCTYPE\tr>"}, {u"", "<!DOCTYPE >"}};
+    for (const auto& [text, written] : doctypes) {
+        Writer w;
+        w.s->docdecl(text);
+        w.s->startTag(LxName(), LxName(u"a"));
+        EXPECT_EQ(w.finish(), DECLARATION + written + "<a/>") << written;
+    }
+}
+
 TEST(XmlSerializer, ElementsWithoutContentCloseThemselves) {
     Writer w;
     w.s->startTag(LxName(u"d"), LxName(), LxName(u"r"));
