@@ -40,6 +40,11 @@ UnicodeString invariantText(const char* bytes) {
     return UnicodeString(bytes ? bytes : "", -1, US_INV);
 }
 
+// Whether ICU's default locale has the three-letter language of locale.
+bool isDefaultLanguage(const icu::Locale& locale) {
+    return std::strcmp(icu::Locale::getDefault().getISO3Language(), locale.getISO3Language()) == 0;
+}
+
 }  // namespace
 
 LxCStr normalizeLanguageCode(const UnicodeString& tag) {
@@ -117,13 +122,11 @@ LxLang LxLang::getDefaultLocale() {
 }
 
 bool LxLang::isDefaultLocaleJapanese() {
-    return std::strcmp(icu::Locale::getDefault().getISO3Language(),
-                       icu::Locale::getJapanese().getISO3Language()) == 0;
+    return isDefaultLanguage(icu::Locale::getJapanese());
 }
 
 bool LxLang::isDefaultLocaleEnglish() {
-    return std::strcmp(icu::Locale::getDefault().getISO3Language(),
-                       icu::Locale::getEnglish().getISO3Language()) == 0;
+    return isDefaultLanguage(icu::Locale::getEnglish());
 }
 
 void LxLang::cleanup() {}

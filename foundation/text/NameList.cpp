@@ -42,11 +42,9 @@ LxNameListInstance::LxNameListInstance(const LxNameListInstance& other)
 
 LxNameListInstance& LxNameListInstance::operator=(const LxNameListInstance& other) {
     if (this == &other) return *this;
-    const int size = other.m_list.getCount();
-    auto items = newItems(size);
-    std::copy_n(other.m_items.get(), size, items.get());
-    m_items = std::move(items);
-    m_list = LxNameList(m_items.get(), size);
+    LxNameListInstance copy(other);
+    m_items = std::move(copy.m_items);  // the array stays where copy's list views it
+    m_list = copy.m_list;
     return *this;
 }
 
