@@ -44,16 +44,22 @@ ParseState* stateOf(void* ctx) {
     return static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
 }
 
+// The engine's report, without the line end that its messages carry; fallback when it has none.
+OutsideParseError describe(const xmlError* error, const char* fallback) {
+    OutsideParseError described{error && error->message ? error->message : fallback, -1, -1};
+    std::string& reason = described.reason;
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+    if (error && error->line > 0) described.line = error->line;
+    if (error && error->int2 > 0) described.column = error->int2;
+    return described;
+}
+
 // The first error decides, as a single parse error does.
 void onError(void* ctx, xmlErrorPtr error) {
     ParseState* state = stateOf(ctx);
     if (!state || state->haveError || error->level < XML_ERR_ERROR) return;
     state->haveError = true;
-    std::string reason = error->message ? error->message : "";
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
-    state->error.reason = reason;
-    state->error.line = error->line > 0 ? error->line : -1;
-    state->error.column = error->int2 > 0 ? error->int2 : -1;
+    state->error = describe(error, "");
 }
 
 // Without a fetcher an external entity is declared empty, so that nothing is read for it and its
@@ -162,35 +168,16 @@ const xmlNode* asNode(OutsideNode node) {
     return static_cast<const xmlNode*>(node);
 }
 
-}  // namespace
-
-OutsideDocument::OutsideDocument(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
-
-OutsideDocument::~OutsideDocument() = default;
-
-std::unique_ptr<OutsideDocument> OutsideDocument::parse(OutsideReader read, void* context,
-                                                        const std::string& url, OutsideFetcher fetch,
-                                                        void* fetchContext, bool decodedText,
-                                                        OutsideParseError* error) {
-    ParseState state;
-    state.read = read;
-    state.context = context;
-    state.fetch = fetch;
-    state.fetchContext = fetchContext;
-    bool resolveExternals = fetch != nullptr;
-    xmlParserCtxtPtr ctxt =
-        xmlCreateIOParserCtxt(nullptr, nullptr, readInput, closeInput, &state, XML_CHAR_ENCODING_NONE);
-    if (!ctxt) {
-        if (error) *error = OutsideParseError{"The parser could not be created.", -1, -1};
-        return nullptr;
-    }
+// Every setting of the parse is made here, none taken from the engine's process-wide defaults.
+void configure(xmlParserCtxtPtr ctxt, ParseState* state, const std::string& url, bool decodedText) {
+    bool resolveExternals = state->fetch != nullptr;
     // Entities are expanded by the engine, within its own limits; whatever is external comes
     // through the fetcher, so the engine is kept off the network and off the catalogs too.
     int options = XML_PARSE_NOENT | XML_PARSE_NONET;
     if (resolveExternals) options |= XML_PARSE_DTDLOAD;
     if (decodedText) options |= XML_PARSE_IGNORE_ENC;
     xmlCtxtUseOptions(ctxt, options);
-    ctxt->_private = &state;
+    ctxt->_private = state;
     ctxt->keepBlanks = 1;
     ctxt->replaceEntities = 1;
     ctxt->loadsubset = resolveExternals ? XML_DETECT_IDS : 0;
@@ -209,20 +196,37 @@ std::unique_ptr<OutsideDocument> OutsideDocument::parse(OutsideReader read, void
         if (ctxt->input->filename) xmlFree(const_cast<char*>(ctxt->input->filename));
         ctxt->input->filename = reinterpret_cast<char*>(xmlStrdup(BAD_CAST url.c_str()));
     }
+}
 
+}  // namespace
+
+OutsideDocument::OutsideDocument(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+OutsideDocument::~OutsideDocument() = default;
+
+std::unique_ptr<OutsideDocument> OutsideDocument::parse(OutsideReader read, void* context,
+                                                        const std::string& url, OutsideFetcher fetch,
+                                                        void* fetchContext, bool decodedText,
+                                                        OutsideParseError* error) {
+    ParseState state;
+    state.read = read;
+    state.context = context;
+    state.fetch = fetch;
+    state.fetchContext = fetchContext;
+    xmlParserCtxtPtr ctxt =
+        xmlCreateIOParserCtxt(nullptr, nullptr, readInput, closeInput, &state, XML_CHAR_ENCODING_NONE);
+    if (!ctxt) {
+        if (error) *error = OutsideParseError{"The parser could not be created.", -1, -1};
+        return nullptr;
+    }
+    configure(ctxt, &state, url, decodedText);
     xmlParseDocument(ctxt);
     auto impl = std::make_unique<Impl>();
     impl->doc = ctxt->myDoc;
     ctxt->myDoc = nullptr;
     bool ok = impl->doc && ctxt->wellFormed && ctxt->nsWellFormed && !state.haveError;
-    if (!ok && !state.haveError) {
-        const xmlError* last = xmlCtxtGetLastError(ctxt);
-        state.error.reason = last && last->message ? last->message : "The document is not well-formed.";
-        while (!state.error.reason.empty() && state.error.reason.back() == '\n')
-            state.error.reason.pop_back();
-        state.error.line = last && last->line > 0 ? last->line : -1;
-        state.error.column = last && last->int2 > 0 ? last->int2 : -1;
-    }
+    if (!ok && !state.haveError)
+        state.error = describe(xmlCtxtGetLastError(ctxt), "The document is not well-formed.");
     xmlFreeParserCtxt(ctxt);
     if (!ok) {
         if (error) *error = state.error;
