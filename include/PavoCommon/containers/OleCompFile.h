@@ -42,6 +42,8 @@ public:
     /// Whether the narrow name (in the default code page) equals the entry's name, ignoring case.
     bool compareName(const char* name) const;
 
+    // The entry's fields as parsed. Sibling and child ids are -1 for none; the start sector is -1
+    // and the size 0 for an entry that is neither a stream nor the root.
     const UnicodeString& getName() const { return m_name; }
     OleStorageType getStorageType() const { return m_type; }
     long getDirID() const { return m_dirId; }
@@ -121,7 +123,8 @@ public:
 
     /// Directory id of the entry that path names, -1 when there is none.
     long getDirIndex(OleDirPath* path) const;
-    /// The entry with that id; null outside 0 to getDirCount() - 1.
+    /// The entry with that id; null outside 0 to getDirCount() - 1. Owned by this object and valid
+    /// while it lives, as is getDirVec().
     const OleDirInfo* getDirInfo(long id) const;
     /// The next sector of a chain in the FAT (or the mini FAT); -1 for a sector outside the table.
     long getNextBlock(long sector, bool mini) const;
