@@ -2,7 +2,7 @@
 
 #include <unicode/ucnv.h>
 
-#include <vector>
+#include <string>
 
 namespace VexoCommon {
 
@@ -16,6 +16,10 @@ namespace {
 
 std::unique_ptr<std::string> copyName(const char* name) {
     return name ? std::make_unique<std::string>(name) : nullptr;
+}
+
+std::unique_ptr<std::string> copyName(const std::unique_ptr<std::string>& name) {
+    return name ? std::make_unique<std::string>(*name) : nullptr;
 }
 
 bool sameName(const std::unique_ptr<std::string>& stored, const char* requested) {
@@ -50,14 +54,14 @@ std::u16string LxCStr::toVariant() const {
 LxCStr::LxCStr(const LxCStr& other)
     : UnicodeString(other),
       m_bytes(other.m_bytes),
-      m_codePage(other.m_codePage ? std::make_unique<std::string>(*other.m_codePage) : nullptr),
+      m_codePage(copyName(other.m_codePage)),
       m_convertedText(other.m_convertedText) {}
 
 LxCStr& LxCStr::operator=(const LxCStr& other) {
     if (this == &other) return *this;
     UnicodeString::operator=(other);
     m_bytes = other.m_bytes;
-    m_codePage = other.m_codePage ? std::make_unique<std::string>(*other.m_codePage) : nullptr;
+    m_codePage = copyName(other.m_codePage);
     m_convertedText = other.m_convertedText;
     return *this;
 }

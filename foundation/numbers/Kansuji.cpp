@@ -1,8 +1,8 @@
 #include <PavoCommon/foundation/LxChar.h>
 #include <PavoCommon/foundation/LxUtil.h>
 
-#include <string>
-#include <vector>
+#include <algorithm>
+#include <iterator>
 
 namespace VexoCommon {
 
