@@ -3,6 +3,7 @@
 #include <PavoCommon/streams/LxFileStream.h>
 
 #include "platform/Files.h"
+#include "streams/PutBack.h"
 #include "streams/StreamFault.h"
 #include "streams/SystemPath.h"
 
@@ -115,8 +116,7 @@ LxFileStreamBuf::int_type LxFileStreamBuf::underflow() {
         return c;
     }
     if (!flushPut()) return traits_type::eof();
-    std::size_t keep = eback() ? std::min<std::size_t>(gptr() - eback(), PUTBACK_SIZE) : 0;
-    if (keep) std::memmove(m_block.get(), gptr() - keep, keep);
+    std::size_t keep = keepForPutBack(m_block.get(), eback(), gptr(), PUTBACK_SIZE);
     std::size_t n = std::fread(m_block.get() + keep, 1, BLOCK_SIZE - keep, m_file);
     setg(m_block.get(), m_block.get() + keep, m_block.get() + keep + n);
     if (n == 0) {

@@ -3,6 +3,7 @@
 #include <PavoCommon/streams/LxGzipStream.h>
 
 #include "platform/FileDescriptor.h"
+#include "streams/PutBack.h"
 #include "streams/StreamFault.h"
 #include "streams/SystemPath.h"
 #include "streams/ZlibInflate.h"
@@ -158,8 +159,7 @@ LxGzipStreamBuf::int_type LxGzipStreamBuf::underflow() {
     State& s = *m_state;
     if (!s.buffer) return traits_type::eof();
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    std::size_t keep = std::min<std::size_t>(gptr() - eback(), PUTBACK_SIZE);
-    std::memmove(s.buffer.get(), gptr() - keep, keep);
+    std::size_t keep = keepForPutBack(s.buffer.get(), eback(), gptr(), PUTBACK_SIZE);
     char* out = s.buffer.get() + keep;
     std::size_t filled = 0;
 

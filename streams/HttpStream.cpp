@@ -4,6 +4,7 @@
 #include <PavoCommon/foundation/LxChar.h>
 
 #include "platform/Http.h"
+#include "streams/PutBack.h"
 #include "streams/StreamFault.h"
 #include "streams/UriText.h"
 
@@ -141,8 +142,7 @@ void LxHttpStreamBuf::readContentFields() {
 LxHttpStreamBuf::int_type LxHttpStreamBuf::underflow() {
     if (!m_body) return traits_type::eof();
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    std::size_t keep = std::min<std::size_t>(gptr() - eback(), PUTBACK_SIZE);
-    std::memmove(m_body.get(), gptr() - keep, keep);
+    std::size_t keep = keepForPutBack(m_body.get(), eback(), gptr(), PUTBACK_SIZE);
     long count = m_request->read(m_body.get() + keep, READ_SIZE);
     if (count <= 0) {
         setg(m_body.get(), m_body.get() + keep, m_body.get() + keep);

@@ -1,6 +1,7 @@
 // The input stream that inflates a raw deflate block held in memory.
 #include <PavoCommon/streams/LxInflaterStream.h>
 
+#include "streams/PutBack.h"
 #include "streams/StreamFault.h"
 #include "streams/ZlibInflate.h"
 
@@ -49,8 +50,7 @@ LxInflaterStreamBuf::int_type LxInflaterStreamBuf::underflow() {
         if (s.damaged) markStreamBad(m_owner);
         return traits_type::eof();
     }
-    std::size_t keep = std::min<std::size_t>(gptr() - eback(), PUTBACK_SIZE);
-    std::memmove(s.buffer, gptr() - keep, keep);
+    std::size_t keep = keepForPutBack(s.buffer, eback(), gptr(), PUTBACK_SIZE);
     std::size_t filled = 0;
     while (keep + filled < BUFFER_SIZE) {
         std::size_t produced = 0;

@@ -4,6 +4,7 @@
 #include <PavoCommon/streams/LxUri.h>
 
 #include "platform/Kcv.h"
+#include "streams/PutBack.h"
 #include "streams/StreamFault.h"
 
 #include <unicode/locid.h>
@@ -138,8 +139,7 @@ LxKCVStreamBuf::int_type LxKCVStreamBuf::underflow() {
     if (!s.output) return traits_type::eof();
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     if (!s.input) return traits_type::eof();
-    std::size_t keep = std::min<std::size_t>(gptr() - eback(), PUTBACK_SIZE);
-    std::memmove(s.output.get(), gptr() - keep, keep);
+    std::size_t keep = keepForPutBack(s.output.get(), eback(), gptr(), PUTBACK_SIZE);
     s.record.output = s.output.get();
     s.record.outputBytes = static_cast<std::uint32_t>(keep);
     s.record.outputCapacity = static_cast<std::uint32_t>(keep + BLOCK_SIZE);
