@@ -47,10 +47,22 @@ bool isOpenablePath(const UnicodeString& path) {
     return path.length() > 0 && path.indexOf(char16_t(0)) < 0;
 }
 
-std::istream* openLocalFile(const UnicodeString& path) {
+// A new file stream of the given kind on path (binary, with the stream's own direction), or null.
+template <typename FileStream>
+FileStream* openLocalFile(const UnicodeString& path) {
     if (!isOpenablePath(path)) return nullptr;
-    auto stream = std::make_unique<LxIFileStream>(path, std::ios_base::in | std::ios_base::binary);
+    auto stream = std::make_unique<FileStream>(path, std::ios_base::binary);
     return stream->is_open() ? stream.release() : nullptr;
+}
+
+// Reads two bytes of in: true when they are the gzip signature.
+bool readsGzipSignature(std::istream& in) {
+    constexpr unsigned char GZIP_ID1 = 0x1F, GZIP_ID2 = 0x8B;
+    if (in.eof()) return false;
+    char magic[2];
+    in.read(magic, 2);
+    return in.gcount() == 2 && static_cast<unsigned char>(magic[0]) == GZIP_ID1 &&
+           static_cast<unsigned char>(magic[1]) == GZIP_ID2;
 }
 
 // The descriptor under a standard file buffer, or -1 where the standard library does not tell.
@@ -74,7 +86,7 @@ std::istream* LxUri::getStreamFromResolver() const {
 std::istream* LxUri::getStream(ContentInfo* info, UnicodeString* message, bool updateUri) const {
     try {
         if (std::istream* served = getStreamFromResolver()) return served;
-        if (isFile()) return openLocalFile(getLocalPath());
+        if (isFile()) return openLocalFile<LxIFileStream>(getLocalPath());
         if (isJarScheme()) {
             UnicodeString rest(m_text, 4);
             int bang = rest.indexOf(u"!/");
@@ -175,11 +187,7 @@ std::istream* LxUri::getGzipStream(std::istream& in) {
 bool LxUri::isGzip() const {
     try {
         std::unique_ptr<std::istream> in(getStream());
-        if (!in || in->eof()) return false;
-        char magic[2];
-        in->read(magic, 2);
-        return in->gcount() == 2 && static_cast<unsigned char>(magic[0]) == 0x1F &&
-               static_cast<unsigned char>(magic[1]) == 0x8B;
+        return in && readsGzipSignature(*in);
     } catch (...) {
         return false;
     }
@@ -188,22 +196,14 @@ bool LxUri::isGzip() const {
 bool LxUri::isGzip(std::istream& in) {
     try {
         if (!in.fail()) in.rdbuf()->pubseekoff(0, std::ios_base::beg, std::ios_base::in);
-        if (in.eof()) return false;
-        char magic[2];
-        in.read(magic, 2);
-        return in.gcount() == 2 && static_cast<unsigned char>(magic[0]) == 0x1F &&
-               static_cast<unsigned char>(magic[1]) == 0x8B;
+        return readsGzipSignature(in);
     } catch (...) {
         return false;
     }
 }
 
 std::ostream* LxUri::getOStream() const {
-    if (!isFile()) return nullptr;
-    UnicodeString path = getLocalPath();
-    if (!isOpenablePath(path)) return nullptr;
-    auto stream = std::make_unique<LxOFileStream>(path, std::ios_base::out | std::ios_base::binary);
-    return stream->is_open() ? stream.release() : nullptr;
+    return isFile() ? openLocalFile<LxOFileStream>(getLocalPath()) : nullptr;
 }
 
 std::fstream* LxUri::getFStream() const {
@@ -220,11 +220,7 @@ std::fstream* LxUri::getFStream() const {
 
 std::ostream* LxUri::createOStream(const UnicodeString& name) {
     LxUri target(name, URISTR_CSS);
-    if (!target.isFile()) return nullptr;
-    UnicodeString path = target.getLocalPath();
-    if (!isOpenablePath(path)) return nullptr;
-    auto stream = std::make_unique<LxOFileStream>(path, std::ios_base::out | std::ios_base::binary);
-    return stream->is_open() ? stream.release() : nullptr;
+    return target.isFile() ? openLocalFile<LxOFileStream>(target.getLocalPath()) : nullptr;
 }
 
 void LxUri::releaseOStream(std::ostream* stream) {
