@@ -1,5 +1,4 @@
-// A host of the installed library, shown whole in the README: it loads a small document, reads an
-// attribute as a length, and exits 0 only when the answer is right.
+// Loads a small document and reads an attribute as a length; exits 0 when the answer is right.
 #include <PavoCommon/PavoCommon.h>
 
 #include <cmath>
