@@ -3,6 +3,8 @@
 #include <PavoCommon/foundation/LxChar.h>
 #include <PavoCommon/foundation/LxLang.h>
 
+#include "foundation/text/CodePointSet.h"
+
 namespace VexoCommon {
 
 namespace {
@@ -132,25 +134,12 @@ bool isOneOf(LxUScriptCode value, std::initializer_list<LxUScriptCode> codes) {
 }
 
 // The Latin signs of Latin-1 that ICU counts as common.
-bool isLatinSign(int c) {
-    switch (c) {
-        case 0xA2:
-        case 0xA3:
-        case 0xA4:
-        case 0xA5:
-        case 0xA7:
-        case 0xA8:
-        case 0xA9:
-        case 0xAA:
-        case 0xAE:
-        case 0xAF:
-        case 0xB4:
-        case 0xB5:
-        case 0xB8:
-        case 0xBA: return true;
-        default: return false;
-    }
-}
+constexpr CodePointRange LATIN_SIGNS[] = {{0xA2, 0xA5}, {0xA7, 0xAA}, {0xAE, 0xAF},
+                                          {0xB4, 0xB5}, {0xB8, 0xB8}, {0xBA, 0xBA}};
+
+// Quotes, comma, hyphen-minus, full stop, soft hyphen and hyphen, which may end a line hanging.
+constexpr CodePointRange HANGING_LAST_CHARS[] = {
+    {0x22, 0x22}, {0x27, 0x27}, {0x2C, 0x2E}, {0xAD, 0xAD}, {0x2010, 0x2010}};
 
 }  // namespace
 
@@ -264,16 +253,7 @@ bool LxScript::isHangingEndChar(int c) const {
 
 bool LxScript::isHangingLastChar(int c) const {
     if (isCJK() && isHangingEndChar(c)) return true;
-    switch (c) {
-        case 0x22:
-        case 0x27:
-        case 0x2C:
-        case 0x2D:
-        case 0x2E:
-        case 0xAD:
-        case 0x2010: return true;
-        default: return LxChar::isCloseParenEtc(c);
-    }
+    return inRanges(HANGING_LAST_CHARS, c) || LxChar::isCloseParenEtc(c);
 }
 
 bool LxScript::isHangingStartChar(int c) const {
@@ -284,7 +264,7 @@ LxUScriptCode LxScript::getScript(int c) {
     if (LxChar::isHebrewScript(c)) return code(USCRIPT_HEBREW);
     if (LxChar::isArabicScript(c)) return code(USCRIPT_ARABIC);
     if (LxChar::isDevanagariScript(c)) return code(USCRIPT_DEVANAGARI);
-    if (isLatinSign(c)) return code(USCRIPT_LATIN);
+    if (inRanges(LATIN_SIGNS, c)) return code(USCRIPT_LATIN);
     if ((c >= 0x3099 && c <= 0x309C) || c == 0x30FC) return code(USCRIPT_KATAKANA_OR_HIRAGANA);
     if (LxChar::isMathOperator(c)) return SCRIPT_MATH;
     UErrorCode status = U_ZERO_ERROR;

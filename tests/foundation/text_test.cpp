@@ -6,6 +6,8 @@
 #include "foundation/HeldNameTable.h"
 #include "support/TestSupport.h"
 
+#include <string>
+
 using namespace VexoCommon;
 using pavotest::utf8;
 
@@ -251,6 +253,14 @@ TEST(Script, OfCharactersAndTexts) {
     EXPECT_EQ(LxScript::getScript(0x2211), SCRIPT_MATH);
     UErrorCode status = U_ZERO_ERROR;
     EXPECT_EQ(LxScript::getScript(0x0665), uscript_getScript(0x0665, &status));
+    // Of U+00A0-U+00BF exactly these signs are Latin by the library's rule; the rest is ICU's.
+    const std::u16string latinSigns = u"¢£¤¥§¨©ª®¯´µ¸º";
+    for (char16_t c = 0xA0; c <= 0xBF; ++c) {
+        status = U_ZERO_ERROR;
+        const int expected =
+            latinSigns.find(c) != std::u16string::npos ? USCRIPT_LATIN : uscript_getScript(c, &status);
+        EXPECT_EQ(LxScript::getScript(c), expected) << std::hex << int(c);
+    }
     EXPECT_EQ(LxScript::getScriptFromText(UnicodeString(u"abc\u3042")), USCRIPT_HIRAGANA);
     EXPECT_EQ(LxScript::getScriptFromText(UnicodeString(u"abc")), USCRIPT_LATIN);
     EXPECT_EQ(LxScript::getScriptFromText(UnicodeString(u"123")), USCRIPT_COMMON);
@@ -275,6 +285,12 @@ TEST(Script, CompositionQuestions) {
     EXPECT_TRUE(LxScript(USCRIPT_LATIN).isHangingLastChar(')'));
     EXPECT_TRUE(LxScript(USCRIPT_LATIN).isHangingLastChar(']'));
     EXPECT_FALSE(LxScript(USCRIPT_LATIN).isHangingLastChar('a'));
+    // Beside closing punctuation, exactly the quotes, comma, hyphens and full stop hang at the end.
+    const std::u16string hangingLast = u"\"',-.\u00AD\u2010";
+    for (char16_t c = 0x20; c <= 0x2100; ++c) {
+        const bool expected = hangingLast.find(c) != std::u16string::npos || LxChar::isCloseParenEtc(c);
+        EXPECT_EQ(LxScript(USCRIPT_LATIN).isHangingLastChar(c), expected) << std::hex << int(c);
+    }
     EXPECT_TRUE(LxScript(USCRIPT_LATIN).isHangingStartChar('('));
     EXPECT_TRUE(LxScript(USCRIPT_LATIN).isHangingStartChar(0x2022));
     EXPECT_FALSE(LxScript(USCRIPT_LATIN).isHangingStartChar(')'));
