@@ -15,6 +15,7 @@ public:
     LxMessage& operator=(const LxMessage& other);
     ~LxMessage();
 
+    /// The formatted text, valid while this message lives and is not assigned.
     const UnicodeString& toString() const { return m_text; }
     operator const UnicodeString&() const { return m_text; }
 
