@@ -11,10 +11,14 @@
 namespace VexoCommon {
 
 // Destroying a node releases its children, whose destructors would release theirs: a deep tree
-// would nest one destructor per level. Instead, children whose last reference goes while a
-// destruction is already running on this thread are queued (linked through their free next
-// links) and deleted one after another by the outermost destruction. Each queued node still has
-// its own children when its destructor runs.
+// would nest one destructor per level. Instead, the children of a node being destroyed are
+// queued (linked through their next links) and released one after another by the outermost
+// destruction, in document order, the order in which the loader allocated them. A destroyed
+// node's children go to the queue as the chain of siblings they already are, each still holding
+// its links and its parent's reference until the queue reaches it: a large tree is then walked
+// once, each node when it is about to go, instead of once more by its parent beforehand. Nodes
+// whose last reference is gone already (those of removeAllChildNodes) are queued too. Each queued
+// node still has its own children when its destructor runs.
 class NodeTeardown {
 public:
     /// Queues a chain of nodes linked through their next links, first to last, ahead of those
@@ -28,8 +32,9 @@ public:
         s_draining = true;
         while (LxNode* node = s_pending) {
             s_pending = node->m_next;
-            node->m_next = nullptr;
-            delete node;
+            node->m_parent = node->m_next = node->m_previous = nullptr;
+            // A count of 0 is a node already released; any other holds its parent's reference.
+            if (node->getRefCount() <= 0 || node->removeRef() <= 0) delete node;
         }
         s_draining = false;
     }
@@ -43,15 +48,19 @@ thread_local LxNode* NodeTeardown::s_pending = nullptr;
 thread_local bool NodeTeardown::s_draining = false;
 
 LxNode::~LxNode() {
-    releaseChildren();
+    LxNode* last = m_lastChild;
+    if (!last) return;
+    m_lastChild = nullptr;
+    NodeTeardown::defer(last->m_next, last);
+    NodeTeardown::drain();
 }
 
 void LxNode::releaseChildren() {
     LxNode* child = m_lastChild;
     if (!child) return;
     m_lastChild = nullptr;
-    // The children to delete are chained here and queued in one step, first child first, so that
-    // the tree is freed in document order, the order in which the loader allocated it.
+    // The children let go at once, so that none is reachable from this node (or it from them)
+    // once this returns; those whose last reference went are chained here, first child first.
     LxNode* first = nullptr;
     LxNode* last = nullptr;
     while (child) {
