@@ -71,8 +71,9 @@ public:
     virtual LxPtr<LxNode> removeNamedItemNS(LxName namespaceUri, LxName localName) = 0;
 };
 
-/// The children of a node, read afresh at every call. It does not keep its node alive and must
-/// not outlive it.
+/// The children of a node, read afresh at every call through the pulling accessors, so a node
+/// that is still loading loads as far as the list is walked and the loader's errors pass on. It
+/// does not keep its node alive and must not outlive it.
 class PAVO_EXPORT ChildNodeList : public LxNodeList {
     LX_DECLARE_TYPE(LxNodeList, 0xA76795D5, u"ChildNodeList")
 
