@@ -64,6 +64,14 @@ bool isLegalChar(UChar32 c) {
 
 }  // namespace
 
+void PendingBytes::grow(size_t n) {
+    const size_t capacity = std::max(2 * m_capacity, m_size + n);
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    if (m_size) std::memcpy(data.get(), m_data.get(), m_size);
+    m_data = std::move(data);
+    m_capacity = capacity;
+}
+
 XmlSerializerImpl::XmlSerializerImpl() : m_generator(DEFAULT_GENERATOR) {
     reset();
 }
@@ -577,39 +585,36 @@ constexpr PlainUnitTable PLAIN_UNITS{};
 
 int XmlSerializerImpl::writePlainRun(const UChar* text, int i, int length, const bool* plain) {
     const bool utf8 = m_outputEncoding == OUTPUT_UTF8;
-    while (i < length) {
+    const UChar* const textEnd = text + length;
+    const UChar* from = text + i;
+    while (from < textEnd) {
         // Room for three bytes a unit, and one more for a pair that the last unit begins.
-        const int end = std::min(length, i + PLAIN_RUN_UNITS);
-        const size_t at = m_pending.size();
-        m_pending.resize(at + 3 * size_t(end - i) + 1);
-        char* out = m_pending.data() + at;
-        int written = 0;
-        int k = i;
-        while (k < end) {
-            const UChar unit = text[k];
+        const UChar* const stop = from + std::min<ptrdiff_t>(textEnd - from, PLAIN_RUN_UNITS);
+        char* const start = m_pending.room(3 * size_t(stop - from) + 1);
+        char* out = start;
+        while (from < stop) {
+            // ASCII that needs no escape, the bulk of most documents, in a loop of its own.
+            while (from < stop && *from < 0x80 && plain[*from]) *out++ = char(*from++);
+            if (from == stop) break;
+            const UChar unit = *from;
+            if (unit < 0x80 || !utf8 || unit >= 0xFFFE) break;
             UChar32 c = unit;
-            if (unit < 0x80) {
-                if (!plain[unit]) break;
-                out[written++] = char(unit);
-                ++k;
-                continue;
-            }
-            if (!utf8 || unit >= 0xFFFE) break;
             if (!U16_IS_SURROGATE(unit)) {
-                ++k;
-            } else if (U16_IS_SURROGATE_LEAD(unit) && k + 1 < length && U16_IS_TRAIL(text[k + 1])) {
-                c = U16_GET_SUPPLEMENTARY(unit, text[k + 1]);
-                k += 2;
+                ++from;
+            } else if (U16_IS_SURROGATE_LEAD(unit) && from + 1 < textEnd && U16_IS_TRAIL(from[1])) {
+                c = U16_GET_SUPPLEMENTARY(unit, from[1]);
+                from += 2;
             } else {
                 break;  // a lone surrogate
             }
+            int32_t written = 0;
             U8_APPEND_UNSAFE(out, written, c);
+            out += written;
         }
-        m_pending.resize(at + size_t(written));
-        if (k < end) return k;
-        i = k;
+        m_pending.commit(size_t(out - start));
+        if (from < stop) break;
     }
-    return i;
+    return int(from - text);
 }
 
 void XmlSerializerImpl::writeEscaped(const UChar* text, int length, int flags) {
@@ -664,13 +669,13 @@ void XmlSerializerImpl::writeEscaped(const UChar* text, int length, int flags) {
 void XmlSerializerImpl::writeName(LxName name) {
     auto found = m_nameBytes.find(name);
     if (found != m_nameBytes.end()) {
-        m_pending.append(found->second);
+        m_pending.append(found->second.data(), found->second.size());
         return;
     }
     const size_t at = m_pending.size();
     writeName(name.toString());
     if (m_nameBytes.size() >= NAME_BYTES_LIMIT) m_nameBytes.clear();
-    m_nameBytes.emplace(name, m_pending.substr(at));
+    m_nameBytes.emplace(name, std::string(m_pending.data() + at, m_pending.size() - at));
 }
 
 void XmlSerializerImpl::writeName(const UnicodeString& name) {

@@ -5,6 +5,7 @@
 
 #include "xml/namespaces/NamespaceManager.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,39 @@
 struct UConverter;
 
 namespace VexoCommon {
+
+/// The bytes that a serializer holds for its stream. Unlike a std::string it makes room without
+/// filling it, so that the loops that encode text write straight into it.
+class PendingBytes {
+public:
+    /// Room for at least n bytes after the ones held; commit() then keeps those written there.
+    char* room(size_t n) {
+        if (m_capacity - m_size < n) grow(n);
+        return m_data.get() + m_size;
+    }
+    void commit(size_t n) { m_size += n; }
+    void append(const char* bytes, size_t n) {
+        if (n == 0) return;  // before the first room there is no block to copy to
+        std::memcpy(room(n), bytes, n);
+        m_size += n;
+    }
+    void push_back(char c) {
+        *room(1) = c;
+        ++m_size;
+    }
+    const char* data() const { return m_data.get(); }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    /// Forgets the bytes and keeps the room.
+    void clear() { m_size = 0; }
+
+private:
+    void grow(size_t n);
+
+    std::unique_ptr<char[]> m_data;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
 
 /// Writes XML in UTF-8, US-ASCII (other characters as references) or Shift_JIS. Bytes collect in
 /// a buffer of its own and go to the stream in blocks, at flush() and when the output closes; a
@@ -108,7 +142,7 @@ private:
     LxName generatePrefix();
 
     void writeRaw(const char* bytes, size_t length) { m_pending.append(bytes, length); }
-    void writeRaw(const char* bytes) { m_pending.append(bytes); }
+    void writeRaw(const char* bytes) { m_pending.append(bytes, std::strlen(bytes)); }
     void writeByte(char c) { m_pending.push_back(c); }
     void writeCharRef(unsigned int codePoint);
     /// Writes the code point in the output encoding; false when the encoding lacks it.
@@ -136,7 +170,7 @@ private:
     UnicodeString m_generator;
     OutputEncoding m_outputEncoding = OUTPUT_UTF8;
     UConverter* m_shiftJis = nullptr;
-    std::string m_pending;
+    PendingBytes m_pending;
     std::vector<std::pair<LxName, LxName>> m_tagBindings;  // (prefix, URI) used by the open tag
     static constexpr size_t NAME_BYTES_LIMIT = 4096;
     std::unordered_map<int, std::string> m_nameBytes;  // names in the output encoding
