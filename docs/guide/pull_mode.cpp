@@ -24,7 +24,7 @@ int countChapters(const std::string& path, UnicodeString& lastTitle) {
 // [/guide]
 
 // [guide]
-// The title of the first chapter; the rest of the file is never read.
+// The title of the first chapter, read without building the rest of the book.
 UnicodeString firstTitle(const std::string& path) {
     LxPtr<LxDocument> doc(new LxDocument);
     doc->setPullMode(true);
