@@ -11,7 +11,7 @@
 namespace VexoCommon {
 
 /// A COM class id.
-struct LxGuid {
+struct PAVO_EXPORT LxGuid {
     std::uint32_t data1;
     std::uint16_t data2;
     std::uint16_t data3;

@@ -141,6 +141,9 @@ TEST_F(MSXmlParserTest, NewParserStandsAtTheEndWithItsTwoFeatures) {
     const MSXMLGUID* entry = LxMSXmlParser::searchMSXml(document, MSXML_6_0);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->version, MSXML_4_0);  // 6.0 and 5.0 are not served
+    const LxGuid document40 = {0x88D969C1, 0xF192, 0x11D4, {0xA6, 0x5F, 0x00, 0x40, 0x96, 0x32, 0x51, 0xE5}};
+    EXPECT_TRUE(*entry->documentClass == document40);
+    EXPECT_FALSE(*entry->templateClass == document40);
     EXPECT_EQ(LxMSXmlParser::searchMSXml(document, MSXML_3_0)->version, MSXML_3_0);
 }
 
