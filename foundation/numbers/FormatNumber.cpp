@@ -7,6 +7,8 @@
 
 #include <unicode/uchar.h>
 
+#include <climits>
+
 namespace VexoCommon {
 
 namespace {
@@ -30,6 +32,15 @@ constexpr char16_t HANGUL_SYLLABLES[] = u"가나다라마바사아자차카타�
 constexpr char16_t CJK_DIGIT_WORDS[] = u"〇一二三四五六七八九";
 constexpr char16_t HANGUL_DIGIT_WORDS[] = u"영일이삼사오육칠팔구";
 constexpr char16_t HANGUL_ZERO = u'영';
+constexpr char16_t ARABIC_INDIC_ZERO = 0x0660;
+
+// The largest numbers that the numeral systems write; larger ones are printed in decimal. The
+// lower-case Roman sets lack the letters of 5000 and 10000.
+constexpr int ROMAN_UPPER_MAX = 39999;
+constexpr int ROMAN_LOWER_MAX = 3999;
+constexpr int ARMENIAN_MAX = 99999999;
+constexpr int GEORGIAN_MAX = 19999;
+constexpr int TAMIL_MAX = 9999;
 constexpr char16_t HEBREW_ZERO[] = u"אפס";
 constexpr char16_t HEBREW_TWO_THOUSAND[] = u"אלפיים";
 constexpr char16_t SEXAGENARY_TOKEN[] = u"甲子";
@@ -114,8 +125,11 @@ public:
         }
         if (m_width == 1) {
             UnicodeString text;
-            if (formatOneLetterToken(text)) return wrap(text);
-            if (m_handled) return decimalFallback();
+            switch (formatOneLetterToken(text)) {
+                case OneLetter::WRITTEN: return wrap(text);
+                case OneLetter::OUT_OF_RANGE: return decimalFallback();
+                case OneLetter::UNKNOWN: break;
+            }
         }
         return formatOtherToken();
     }
@@ -172,68 +186,78 @@ private:
         return alphabeticOver(out, *letters);
     }
 
-    // Sets m_handled when the token is one of the known letters; returns false when the number lies
-    // outside its range.
-    bool formatOneLetterToken(UnicodeString& out) {
-        m_handled = true;
+    // What a token of one code unit did: wrote its numeral, or found the number outside its range,
+    // or is none of the known letters.
+    enum class OneLetter { WRITTEN, OUT_OF_RANGE, UNKNOWN };
+
+    static OneLetter written(bool inRange) { return inRange ? OneLetter::WRITTEN : OneLetter::OUT_OF_RANGE; }
+
+    OneLetter formatOneLetterToken(UnicodeString& out) const {
         switch (m_first) {
-            case u'A': return languageAlphabet(out, true);
-            case u'a': return languageAlphabet(out, false);
-            case u'I': return roman(out, ROMAN_ASCII_UPPER, 39999, 0);
-            case u'i': return roman(out, ROMAN_ASCII_LOWER, 3999, 0);
-            case 0x2160: return roman(out, ROMAN_NUMERAL_FORMS_UPPER, 39999, 0x2160);
-            case 0x2170: return roman(out, ROMAN_NUMERAL_FORMS_LOWER, 3999, 0x2170);
-            case 0xFF29: return roman(out, ROMAN_FULLWIDTH_UPPER, 39999, 0);
-            case 0xFF49: return roman(out, ROMAN_FULLWIDTH_LOWER, 3999, 0);
+            case u'A': return written(languageAlphabet(out, true));
+            case u'a': return written(languageAlphabet(out, false));
+            case u'I': return written(roman(out, ROMAN_ASCII_UPPER, ROMAN_UPPER_MAX, 0));
+            case u'i': return written(roman(out, ROMAN_ASCII_LOWER, ROMAN_LOWER_MAX, 0));
+            case 0x2160: return written(roman(out, ROMAN_NUMERAL_FORMS_UPPER, ROMAN_UPPER_MAX, 0x2160));
+            case 0x2170: return written(roman(out, ROMAN_NUMERAL_FORMS_LOWER, ROMAN_LOWER_MAX, 0x2170));
+            case 0xFF29: return written(roman(out, ROMAN_FULLWIDTH_UPPER, ROMAN_UPPER_MAX, 0));
+            case 0xFF49: return written(roman(out, ROMAN_FULLWIDTH_LOWER, ROMAN_LOWER_MAX, 0));
             case 0xFF21:
-            case 0xFF41:
-                if (m_number < 1) return false;
-                toAlphabeticRange(out, m_number, m_first);
-                return true;
-            case 0x0391: return scriptAlphabet(out, ALPHABET_GREEK, true, "el");
-            case 0x03B1: return scriptAlphabet(out, ALPHABET_GREEK, false, "el");
-            case 0x0410: return scriptAlphabet(out, ALPHABET_CYRILLIC, true, "ru");
-            case 0x0430: return scriptAlphabet(out, ALPHABET_CYRILLIC, false, "ru");
+            case 0xFF41: return written(letterRange(out));
+            case 0x0391: return written(scriptAlphabet(out, ALPHABET_GREEK, true, "el"));
+            case 0x03B1: return written(scriptAlphabet(out, ALPHABET_GREEK, false, "el"));
+            case 0x0410: return written(scriptAlphabet(out, ALPHABET_CYRILLIC, true, "ru"));
+            case 0x0430: return written(scriptAlphabet(out, ALPHABET_CYRILLIC, false, "ru"));
             case 0x0531:
-            case 0x0561:
-                if (!inRange(1, 99999999)) return false;
-                toArmenian(out, m_number, m_first == 0x0531);
-                return true;
-            case 0x05D0: return hebrew(out);
-            case 0x0623:
-                if (m_number == 0) {
-                    out.append(static_cast<UChar>(0x0660));
-                    return true;
-                }
-                return alphabetic(out, ARABIC_LETTERS);
+            case 0x0561: return written(armenian(out));
+            case 0x05D0: return written(hebrew(out));
+            case 0x0623: return written(arabic(out));
             case 0x0710:
-                if (m_number < 1) return false;
-                toSyriac(out, m_number, 0);
-                return true;
-            case 0x0BE7:
-                if (!inRange(1, 9999)) return false;
-                toTamil(out, m_number);
-                return true;
-            case 0x10D0:
-                if (!inRange(1, 19999)) return false;
-                toGeorgian(out, m_number);
-                return true;
+                return written(numeral(out, 1, INT_MAX, [](UnicodeString& o, int n) { toSyriac(o, n, 0); }));
+            case 0x0BE7: return written(numeral(out, 1, TAMIL_MAX, toTamil));
+            case 0x10D0: return written(numeral(out, 1, GEORGIAN_MAX, toGeorgian));
             case 0x1369:
-                if (m_number < 1) return false;
-                toEthiopic(out, m_number, true);
-                return true;
-            case 0x3042: return alphabetic(out, HIRAGANA_GOJUON);
-            case 0x3044: return alphabetic(out, HIRAGANA_IROHA);
-            case 0x30A2: return alphabetic(out, KATAKANA_GOJUON);
-            case 0x30A4: return alphabetic(out, KATAKANA_IROHA);
-            case 0xFF71: return alphabetic(out, HALFWIDTH_KATAKANA_GOJUON);
-            case 0xFF72: return alphabetic(out, HALFWIDTH_KATAKANA_IROHA);
-            case 0x3131: return hangul(out, HANGUL_JAMO);
-            case 0xAC00: return hangul(out, HANGUL_SYLLABLES);
-            case 0x5B50: return alphabetic(out, EARTHLY_BRANCHES);
-            case 0x7532: return alphabetic(out, HEAVENLY_STEMS);
-            default: m_handled = false; return false;
+                return written(
+                    numeral(out, 1, INT_MAX, [](UnicodeString& o, int n) { toEthiopic(o, n, true); }));
+            case 0x3042: return written(alphabetic(out, HIRAGANA_GOJUON));
+            case 0x3044: return written(alphabetic(out, HIRAGANA_IROHA));
+            case 0x30A2: return written(alphabetic(out, KATAKANA_GOJUON));
+            case 0x30A4: return written(alphabetic(out, KATAKANA_IROHA));
+            case 0xFF71: return written(alphabetic(out, HALFWIDTH_KATAKANA_GOJUON));
+            case 0xFF72: return written(alphabetic(out, HALFWIDTH_KATAKANA_IROHA));
+            case 0x3131: return written(hangul(out, HANGUL_JAMO));
+            case 0xAC00: return written(hangul(out, HANGUL_SYLLABLES));
+            case 0x5B50: return written(alphabetic(out, EARTHLY_BRANCHES));
+            case 0x7532: return written(alphabetic(out, HEAVENLY_STEMS));
+            default: return OneLetter::UNKNOWN;
         }
+    }
+
+    // The 26 code points from the token on (the full-width Latin letters).
+    bool letterRange(UnicodeString& out) const {
+        if (m_number < 1) return false;
+        toAlphabeticRange(out, m_number, m_first);
+        return true;
+    }
+
+    bool armenian(UnicodeString& out) const {
+        return numeral(out, 1, ARMENIAN_MAX,
+                       [upper = m_first == 0x0531](UnicodeString& o, int n) { toArmenian(o, n, upper); });
+    }
+
+    // The Arabic letters count from 1; 0 is the Arabic-Indic zero.
+    bool arabic(UnicodeString& out) const {
+        if (m_number != 0) return alphabetic(out, ARABIC_LETTERS);
+        out.append(ARABIC_INDIC_ZERO);
+        return true;
+    }
+
+    // An additive numeral system, for numbers from low to high.
+    template <class Write>
+    bool numeral(UnicodeString& out, int low, int high, Write write) const {
+        if (!inRange(low, high)) return false;
+        write(out, m_number);
+        return true;
     }
 
     bool hebrew(UnicodeString& out) const {
@@ -294,7 +318,6 @@ private:
     UnicodeString m_prefix, m_token, m_suffix;
     int32_t m_width;
     UChar m_first, m_last;
-    bool m_handled = false;
 };
 
 }  // namespace
