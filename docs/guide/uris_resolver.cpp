@@ -45,12 +45,15 @@ public:
     }
 };
 
-UnicodeString publisher(const std::string& path) {
+// Once, before other threads use the library, which never deletes the resolver.
+void installHouseResolver() {
     static HouseResolver resolver;
-    LxUriReferenceResolver* previous = LxUri::setUriReferenceResolver(&resolver);
+    LxUri::setUriReferenceResolver(&resolver);
+}
+
+UnicodeString publisher(const std::string& path) {
     LxPtr<LxDocument> doc(new LxDocument);
-    doc->load(UnicodeString::fromUTF8(path), nullptr);
-    LxUri::setUriReferenceResolver(previous);
+    doc->load(UnicodeString::fromUTF8(path), nullptr);  // its DTD comes from the resolver
     return doc->getDocumentElement()->getInnerText();
 }
 // [/guide]
@@ -73,6 +76,7 @@ int main() {
     guide::checkEqual(line, "<!DOCTYPE book SYSTEM \"https://vexo.example/house.dtd\">",
                       "the file's first line");
 
+    installHouseResolver();
     const std::string name = utf8(publisher(path));
     std::printf("publisher: %s\n", name.c_str());
     guide::checkEqual(name, "Vexo Press", "the entity from the served DTD");
