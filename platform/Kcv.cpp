@@ -97,12 +97,12 @@ void applyLineEnds(Conversion& c, const char16_t* units, std::size_t n, std::u16
     for (std::size_t i = 0; i < n; ++i) {
         char16_t u = units[i];
         switch (c.output.lineEnds) {
-            case 0:
+            case KCV_LF_TO_CRLF:
                 if (u == u'\n') out.push_back(u'\r');
                 out.push_back(u);
                 break;
-            case 1: out.push_back(u == u'\n' ? u'\r' : u); break;
-            case 2:
+            case KCV_LF_TO_CR: out.push_back(u == u'\n' ? u'\r' : u); break;
+            case KCV_CRLF_TO_LF:
                 if (c.pendingCR) {
                     c.pendingCR = false;
                     if (u != u'\n') out.push_back(u'\r');
@@ -179,7 +179,7 @@ std::size_t encode(KcvConvContext* context, Conversion& c, const char16_t* units
             std::memcpy(out + context->outputBytes, scratch, produced);
             context->outputBytes += static_cast<std::uint32_t>(produced);
         } else {
-            if (U_FAILURE(error)) context->status = 1;
+            if (U_FAILURE(error)) context->status = KCV_STATUS_ERROR;
             context->outputBytes = static_cast<std::uint32_t>(to - out);
         }
         used += take;
@@ -219,12 +219,12 @@ UConverter* openConverter(const char* name) {
 }  // namespace
 
 int KcvOpen(KcvConvContext* context, const KcvOutputOptions* options, const char* target) {
-    if (context == nullptr || options == nullptr || target == nullptr) return 1;
+    if (context == nullptr || options == nullptr || target == nullptr) return KCV_FAILURE;
     auto c = std::make_unique<Conversion>();
     c->output = *options;
     if (!isHostUtf16(target)) {
         c->target = openConverter(target);
-        if (c->target == nullptr) return 1;
+        if (c->target == nullptr) return KCV_FAILURE;
         UErrorCode error = U_ZERO_ERROR;
         const char* canonical = ucnv_getName(c->target, &error);
         c->targetIsUnicode = U_SUCCESS(error) && std::strncmp(canonical, "UTF", 3) == 0;
@@ -251,19 +251,19 @@ int KcvOpen(KcvConvContext* context, const KcvOutputOptions* options, const char
     }
     if (context->impl) KcvClose(context);
     context->impl = c.release();
-    return 0;
+    return KCV_SUCCESS;
 }
 
 int KcvSetSource(KcvConvContext* context, const KcvInputOptions* options, const char* source) {
     Conversion* c = context ? conversionOf(context) : nullptr;
-    if (c == nullptr || options == nullptr) return 1;
+    if (c == nullptr || options == nullptr) return KCV_FAILURE;
     c->input = *options;
     if (source == nullptr) source = "";
     if (c->source) ucnv_close(c->source);
     c->source = nullptr;
-    if (isHostUtf16(source)) return 0;
+    if (isHostUtf16(source)) return KCV_SUCCESS;
     c->source = openConverter(source);
-    if (c->source == nullptr) return 1;
+    if (c->source == nullptr) return KCV_FAILURE;
     UErrorCode error = U_ZERO_ERROR;
     ucnv_setToUCallBack(c->source, toUnicodeReplacement, nullptr, nullptr, nullptr, &error);
     return U_SUCCESS(error) ? 0 : 1;
@@ -271,7 +271,7 @@ int KcvSetSource(KcvConvContext* context, const KcvInputOptions* options, const 
 
 int KcvConvert(KcvConvContext* context) {
     Conversion* c = context ? conversionOf(context) : nullptr;
-    if (c == nullptr) return 1;
+    if (c == nullptr) return KCV_FAILURE;
     context->status = 0;
     std::size_t inBytes = context->available > context->consumed ? context->available - context->consumed : 0;
     static const char NO_INPUT = 0;
@@ -304,7 +304,7 @@ int KcvConvert(KcvConvContext* context) {
                 to = decoded.data() + at;
                 error = U_ZERO_ERROR;
             }
-            if (U_FAILURE(error)) context->status = 1;
+            if (U_FAILURE(error)) context->status = KCV_STATUS_ERROR;
             decoded.resize(static_cast<std::size_t>(to - decoded.data()));
             context->consumed += static_cast<std::uint32_t>(from - in);
             std::size_t skip = 0;
@@ -324,14 +324,14 @@ int KcvConvert(KcvConvContext* context) {
         c->pivot.erase(0, used);
     }
     if (context->final && c->pivot.empty() && context->consumed >= context->available) finish(context, *c);
-    return 0;
+    return KCV_SUCCESS;
 }
 
 int KcvClose(KcvConvContext* context) {
-    if (context == nullptr) return 1;
+    if (context == nullptr) return KCV_FAILURE;
     delete conversionOf(context);
     context->impl = nullptr;
-    return 0;
+    return KCV_SUCCESS;
 }
 
 int KcvDetect(KcvDetectRecord* record) {
@@ -354,7 +354,7 @@ int KcvDetect(KcvDetectRecord* record) {
         if (U_SUCCESS(error) && name) {
             std::strncpy(record->name, name, sizeof(record->name) - 1);
             record->name[sizeof(record->name) - 1] = '\0';
-            found = 1;
+            found = KCV_RECOGNISED;
         }
     }
     ucsdet_close(detector);

@@ -12,6 +12,17 @@ namespace VexoCommon {
 
 namespace {
 
+constexpr char16_t GETA_MARK = 0x3013;  // 〓, the substitute that geta asks for
+
+// The stream hands its line-end mode to the converter unchanged.
+constexpr bool sameMode(LxKCVOStreamBuf::LF_CONVERT mode, platform::KcvLineEnds converterMode) {
+    return static_cast<std::uint32_t>(mode) == static_cast<std::uint32_t>(converterMode);
+}
+static_assert(sameMode(LxKCVOStreamBuf::LF_TO_CRLF, platform::KCV_LF_TO_CRLF) &&
+              sameMode(LxKCVOStreamBuf::LF_TO_CR, platform::KCV_LF_TO_CR) &&
+              sameMode(LxKCVOStreamBuf::CRLF_TO_LF, platform::KCV_CRLF_TO_LF) &&
+              sameMode(LxKCVOStreamBuf::LF_KEEP, platform::KCV_LINE_ENDS_KEPT));
+
 constexpr char16_t NUL = 0x0000, LINE_FEED = 0x000A, SPACE = 0x0020, REPLACEMENT = 0xFFFD;
 constexpr unsigned RAW_CHUNK = 8192;
 
@@ -40,16 +51,16 @@ LxKCVOStreamBuf::LxKCVOStreamBuf(std::ostream* target, const char* encoding, boo
     output.writeMark = writeMark ? 1 : 0;
     output.geta = geta ? 1 : 0;
     output.substitute = u'?';
-    output.wideSubstitute = 0x3013;
+    output.wideSubstitute = GETA_MARK;
     output.fixedOutput = 1;
     output.lineEnds = static_cast<std::uint32_t>(mode);
     platform::KcvInputOptions input;
     input.skipMark = 0;
     input.fixed1 = 0;
     if (target == nullptr || encoding == nullptr) return;
-    if (platform::KcvOpen(&state->record, &output, encoding) != 0) return;
+    if (platform::KcvOpen(&state->record, &output, encoding) != platform::KCV_SUCCESS) return;
     state->converterOpen = true;
-    if (platform::KcvSetSource(&state->record, &input, "UTF-16") != 0) return;
+    if (platform::KcvSetSource(&state->record, &input, "UTF-16") != platform::KCV_SUCCESS) return;
     m_state = std::move(state);
     setp(m_state->input, m_state->input + BLOCK_SIZE - 1);
 }

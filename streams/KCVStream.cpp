@@ -105,10 +105,10 @@ bool LxKCVStreamBuf::init(const char* encoding, bool skipMark) {
     output.fixed = 1;  // line ends stay as they are (the default of the options)
     platform::KcvInputOptions input;
     input.skipMark = skipMark ? 1 : 0;
-    if (platform::KcvOpen(&s.record, &output, "UTF-16") != 0) return false;
+    if (platform::KcvOpen(&s.record, &output, "UTF-16") != platform::KCV_SUCCESS) return false;
     s.converterOpen = true;
     std::string name = sourceName(encoding);
-    if (platform::KcvSetSource(&s.record, &input, name.c_str()) != 0) {
+    if (platform::KcvSetSource(&s.record, &input, name.c_str()) != platform::KCV_SUCCESS) {
         s.endConversion();
         return false;
     }
@@ -131,7 +131,7 @@ bool LxKCVStreamBuf::convertNext() {
     }
     r.final = (m_source == nullptr || m_source->eof() || m_source->fail()) ? 1 : 0;
     platform::KcvConvert(&r);
-    return r.status != 1;
+    return r.status != platform::KCV_STATUS_ERROR;
 }
 
 LxKCVStreamBuf::int_type LxKCVStreamBuf::underflow() {
@@ -181,7 +181,7 @@ bool LxKCVStream::detectEncoding(std::istream* in, UnicodeString& name, bool& ma
     if (length == 0) return false;
     record.sample = sample.get();
     record.sampleLength = length;
-    if (platform::KcvDetect(&record) != 1) return false;
+    if (platform::KcvDetect(&record) != platform::KCV_RECOGNISED) return false;
     name = UnicodeString::fromUTF8(record.name);
     markFound = record.markFound != 0;
     if (length > DETECT_SHORT_SAMPLE) {
