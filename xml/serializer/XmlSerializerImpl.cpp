@@ -92,7 +92,7 @@ void XmlSerializerImpl::reset() {
     m_ownedOutput.reset();
     m_pending.clear();
     m_tagBindings.clear();
-    m_nameBytes.clear();
+    forgetNameBytes();
     m_prefixCounter = 0;
     m_state = STATE_NO_OUTPUT;
 }
@@ -170,7 +170,7 @@ void XmlSerializerImpl::startDocument(const UnicodeString& encoding, const Unico
     m_encoding = normalizeEncoding(m_encoding);
     const char* declared = nullptr;
     m_outputEncoding = OUTPUT_UTF8;
-    m_nameBytes.clear();  // they were encoded for the encoding given to setOutput()
+    forgetNameBytes();  // they were encoded for the encoding given to setOutput()
     if (!m_encoding.isEmpty()) {
         switch (classify(m_encoding)) {
             case CLASS_ASCII: m_outputEncoding = OUTPUT_ASCII; break;
@@ -667,15 +667,20 @@ void XmlSerializerImpl::writeEscaped(const UChar* text, int length, int flags) {
 }
 
 void XmlSerializerImpl::writeName(LxName name) {
-    auto found = m_nameBytes.find(name);
-    if (found != m_nameBytes.end()) {
-        m_pending.append(found->second.data(), found->second.size());
+    if (name.isEmpty()) return;
+    NameBytes& slot = m_nameBytes[size_t(LxNameEnum(name)) & (NAME_SLOTS - 1)];
+    if (slot.id == name) {
+        m_pending.append(slot.bytes.data(), slot.bytes.size());
         return;
     }
     const size_t at = m_pending.size();
     writeName(name.toString());
-    if (m_nameBytes.size() >= NAME_BYTES_LIMIT) m_nameBytes.clear();
-    m_nameBytes.emplace(name, std::string(m_pending.data() + at, m_pending.size() - at));
+    slot.bytes.assign(m_pending.data() + at, m_pending.size() - at);
+    slot.id = name;
+}
+
+void XmlSerializerImpl::forgetNameBytes() {
+    for (NameBytes& slot : m_nameBytes) slot.id = NAME_EMPTY;
 }
 
 void XmlSerializerImpl::writeName(const UnicodeString& name) {

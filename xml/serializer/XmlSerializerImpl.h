@@ -8,7 +8,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -161,6 +160,7 @@ private:
     /// The same for an interned name, whose bytes are kept for its next use.
     void writeName(LxName name);
     void writePendingBytes();
+    void forgetNameBytes();
 
     State m_state = STATE_NO_OUTPUT;
     LxPtr<NamespaceManager> m_namespaces;
@@ -172,8 +172,14 @@ private:
     UConverter* m_shiftJis = nullptr;
     PendingBytes m_pending;
     std::vector<std::pair<LxName, LxName>> m_tagBindings;  // (prefix, URI) used by the open tag
-    static constexpr size_t NAME_BYTES_LIMIT = 4096;
-    std::unordered_map<int, std::string> m_nameBytes;  // names in the output encoding
+    /// Names in the output encoding, each in the slot that its id picks; a name that comes to a
+    /// taken slot replaces the one there.
+    struct NameBytes {
+        LxNameEnum id = NAME_EMPTY;
+        std::string bytes;
+    };
+    static constexpr size_t NAME_SLOTS = 512;  // a power of two
+    std::vector<NameBytes> m_nameBytes = std::vector<NameBytes>(NAME_SLOTS);
     int m_prefixCounter = 0;
 };
 
