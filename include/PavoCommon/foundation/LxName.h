@@ -23,8 +23,8 @@ enum LxNameEnum : std::int32_t {
     NAME_FIRST_RUNTIME = NAME_BUILTIN_COUNT,
 };
 
-/// An interned name, stored, copied and compared as its id; two names are equal exactly when their
-/// texts are (every code unit counts).
+/// An interned name, stored, copied and compared as its id; while the table lives, two names are
+/// equal exactly when their texts are (every code unit counts).
 ///
 /// Mind the life of run-time names. A name made from a text that is not built in (id 1644 and
 /// above) lives only while the shared name table that interned it is held: by a document, a
@@ -74,7 +74,7 @@ private:
 
 /// A table of run-time names above the built-in vocabulary. The process shares one, created on
 /// first need and deleted when its last holder releases it, with every run-time name in it. Texts
-/// that it hands out by reference never move while the table lives, and are valid only as long.
+/// that it hands out by reference never move, and are valid only as long as the table lives.
 /// Every access to a table's run-time part takes the shared name-table lock, the innermost lock of
 /// the library, so any thread may intern and look up; built-in lookups take no lock. Interning
 /// fails only by std::bad_alloc, which leaves the table as it was.
