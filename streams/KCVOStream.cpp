@@ -217,7 +217,7 @@ void LxKCVOStreamBuf::writeRawStream(std::istream& in) {
     }
     if (m_outputLength > m_limit) return;
     LxMemStream copy(&in, RAW_CHUNK, false);
-    std::uint64_t n = copy.length();
+    std::uint64_t n = copy.size();
     if (m_outputLength + n <= m_limit) {
         const char* data = nullptr;
         while (unsigned got = copy.getBuffer(data)) emit(data, got);

@@ -112,7 +112,7 @@ private:
 };
 
 /// The iostream over an LxMemStreamBuf; the members without a comment forward to the buffer's
-/// namesakes, and size() and length() are its length(). Seeks the buffer cannot satisfy set failbit.
+/// namesakes, and size() is its length(). Seeks the buffer cannot satisfy set failbit.
 class PAVO_EXPORT LxMemStream : public std::iostream {
 public:
     /// The buffer's arguments: a source, when given, is read on demand and deleted with ownSource.
@@ -140,7 +140,6 @@ public:
     void setGrowBytes(unsigned growBytes) { m_buf.setGrowBytes(growBytes); }
     std::uint32_t calcOTFTableChecksum() { return m_buf.calcOTFTableChecksum(); }
     std::uint64_t size() { return m_buf.length(); }
-    std::uint64_t length() { return m_buf.length(); }
     bool empty() { return m_buf.length() == 0; }
 
     /// Empties the content; clears a fail or bad state (an end-of-file bit alone stays).
