@@ -14,7 +14,7 @@ void resolveReferences() {
     const LxUri base(UnicodeString(u"/srv/books/guide/main.xml"));
     std::printf("base: %s\n", utf8(base.toString()).c_str());
     for (const char16_t* reference :
-         {u"images/cover.png", u"../shared/fonts.xml", u"https://vexo.example/a b"}) {
+         {u"images/cover.png", u"../common/fonts.xml", u"https://vexo.example/a b"}) {
         const LxUri uri(base, UnicodeString(reference));
         std::printf("%-24s -> %s\n", utf8(UnicodeString(reference)).c_str(), utf8(uri.toString()).c_str());
     }
@@ -62,8 +62,8 @@ int main() {
     resolveReferences();
     const LxUri base(UnicodeString(u"/srv/books/guide/main.xml"));
     guide::checkEqual(utf8(base.toString()), "file:///srv/books/guide/main.xml", "a path as a URI");
-    guide::checkEqual(utf8(LxUri(base, UnicodeString(u"../shared/fonts.xml")).toString()),
-                      "file:///srv/books/shared/fonts.xml", "a relative reference");
+    guide::checkEqual(utf8(LxUri(base, UnicodeString(u"../common/fonts.xml")).toString()),
+                      "file:///srv/books/common/fonts.xml", "a relative reference");
     guide::checkEqual(utf8(LxUri(base, UnicodeString(u"images/cover.png")).getLocalPath()),
                       "/srv/books/guide/images/cover.png", "the local path");
 
