@@ -47,8 +47,7 @@ LxFileStreamBuf* LxFileStreamBuf::open(const UnicodeString& name, std::ios_base:
 
 LxFileStreamBuf* LxFileStreamBuf::open(const wchar_t* name, std::ios_base::openmode mode) {
     if (name == nullptr) return nullptr;
-    static_assert(sizeof(wchar_t) == 4, "wide characters of this system are UTF-32");
-    return openPath(toSystemPath(UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(name), -1)), mode);
+    return openPath(toSystemPath(fromWideName(name)), mode);
 }
 
 LxFileStreamBuf* LxFileStreamBuf::open(const char* name, std::ios_base::openmode mode) {

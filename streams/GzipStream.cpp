@@ -77,7 +77,7 @@ LxGzipStreamBuf::LxGzipStreamBuf(const UnicodeString& path) : m_state(std::make_
 }
 
 LxGzipStreamBuf::LxGzipStreamBuf(const wchar_t* path) : m_state(std::make_unique<State>()) {
-    if (path) openFile(toSystemPath(UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(path), -1)));
+    if (path) openFile(toSystemPath(fromWideName(path)));
 }
 
 LxGzipStreamBuf::LxGzipStreamBuf(const char* path) : m_state(std::make_unique<State>()) {

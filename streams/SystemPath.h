@@ -17,4 +17,10 @@ inline UnicodeString fromSystemPath(const std::string& path) {
     return UnicodeString::fromUTF8(path);
 }
 
+/// A zero-terminated name in this system's wide characters, which are UTF-32.
+inline UnicodeString fromWideName(const wchar_t* name) {
+    static_assert(sizeof(wchar_t) == 4, "wide characters of this system are UTF-32");
+    return UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(name), -1);
+}
+
 }  // namespace VexoCommon
