@@ -16,6 +16,16 @@
 
 namespace VexoCommon::platform {
 
+namespace {
+
+// Permissions before the process's umask: what fopen gives a new file, and the owner-only ones
+// of temporary files and their directories.
+constexpr mode_t NEW_FILE_MODE = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+constexpr mode_t PRIVATE_FILE_MODE = S_IRUSR | S_IWUSR;
+constexpr mode_t PRIVATE_DIRECTORY_MODE = S_IRWXU;
+
+}  // namespace
+
 std::FILE* openFile(const std::string& path, const char* mode) {
     if (path.find('\0') != std::string::npos) {
         errno = ENOENT;
@@ -31,7 +41,7 @@ std::FILE* openFile(const std::string& path, const char* mode) {
     }
     // A directory opens for reading on this system; it is no file, so it is refused, as is
     // anything but a regular file or a device (no blocking on a named pipe's writer).
-    int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK, NEW_FILE_MODE);
     if (fd < 0) return nullptr;
     struct stat info;
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -63,7 +73,7 @@ bool isDirectory(const std::string& path) {
 
 int createNewFile(const std::string& path) {
     if (path.find('\0') != std::string::npos) return ENOENT;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, PRIVATE_FILE_MODE);
     if (fd < 0) return errno;
     ::close(fd);
     return 0;
@@ -71,7 +81,7 @@ int createNewFile(const std::string& path) {
 
 int createDirectory(const std::string& path) {
     if (path.find('\0') != std::string::npos) return ENOENT;
-    return ::mkdir(path.c_str(), 0700) == 0 ? 0 : errno;
+    return ::mkdir(path.c_str(), PRIVATE_DIRECTORY_MODE) == 0 ? 0 : errno;
 }
 
 int removeFile(const std::string& path) {
