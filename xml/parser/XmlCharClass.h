@@ -5,6 +5,14 @@
 
 namespace VexoCommon {
 
+/// The characters that end a line: LF; CR, alone or before LF or NEL; and in XML 1.1 also NEL
+/// and the line separator. The reader gives each line end as LF.
+constexpr UChar32 LINE_FEED = 0x0A;
+constexpr UChar32 CARRIAGE_RETURN = 0x0D;
+constexpr UChar32 NEXT_LINE = 0x85;
+constexpr UChar32 LINE_SEPARATOR = 0x2028;
+constexpr UChar32 TAB = 0x09;
+
 /// Bits of XML_CHAR_CLASS: a character with the bit may be taken into the run without a look.
 enum XmlCharClassBit : unsigned char {
     CC_TEXT = 0x01,        ///< content: anything but "<", "&", "]" and line ends
@@ -66,6 +74,12 @@ struct XmlUnitClassTable {
 /// as line ends.
 inline bool isPlainNonAscii(UChar u) {
     return (u >= 0xA0 && u < 0xD800 && u != 0x2028) || (u >= 0xE000 && u <= 0xFFFD);
+}
+
+/// Whether a code point is a character of the XML Char production.
+inline bool isXmlChar(UChar32 c) {
+    return c == TAB || c == LINE_FEED || c == CARRIAGE_RETURN || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 inline bool isXmlWhitespace(UChar32 c) {

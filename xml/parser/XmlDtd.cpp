@@ -309,39 +309,13 @@ void XmlParserImpl::parseEntityDecl() {
     appendWhitespace();
     c = read();
     UnicodeString value;
-    bool external = false;
-    if (isQuote(c)) {
+    const bool external = !isQuote(c);
+    if (external) {
+        if (c != END) unread(c);
+        value = readEntityExternalId(head);
+    } else {
         unread(c);
         value = readLiteral(LITERAL_ENTITY_VALUE, &m_text);
-    } else {
-        if (c != END) unread(c);
-        const UnicodeString keyword = readName().toString();
-        m_text.append(keyword);
-        if (keyword != u"SYSTEM" && keyword != u"PUBLIC") reportError(XML_EXTERNAL_ID_EXPECTED, head);
-        c = requireWhitespace(UnicodeString(head).append(u' ').append(keyword));
-        if (keyword == u"PUBLIC") {
-            if (!isQuote(c)) reportError(XML_PUBID_LITERAL_EXPECTED, UnicodeString(head).append(u" PUBLIC"));
-            if (c != END) unread(c);
-            const UnicodeString publicId = readLiteral(LITERAL_ENTITY, &m_text);
-            c = read();
-            if (!isXmlWhitespace(c))
-                reportError(
-                    XML_MISSING_WHITESPACE,
-                    UnicodeString(head).append(u' ').append(keyword).append(u'"').append(publicId).append(
-                        u'"'));
-            if (c != END) m_text.append(c);
-            appendWhitespace();
-            c = read();
-        }
-        if (!isQuote(c))
-            reportError(XML_SYSTEM_LITERAL_EXPECTED, UnicodeString(head).append(u" SYSTEM|PUBLIC"));
-        if (c != END) unread(c);
-        value = readLiteral(LITERAL_PLAIN, &m_text);
-        external = true;
-        // A declaration in an external subset or entity names its file relative to its own
-        // folder, wherever the entity is used later.
-        if (m_externalSubset || !m_inputStack.empty())
-            value = LxUri(LxUri(m_baseUri, LxUri::URISTR_CSS), value, LxUri::URISTR_CSS).toString();
     }
     if (!name.isEmpty()) {
         EntityTable& internal = parameter ? m_entities.parameter : m_entities.general;
@@ -350,34 +324,61 @@ void XmlParserImpl::parseEntityDecl() {
         if (!internal.count(name) && !outside.count(name))
             (external ? outside : internal).emplace(name, value);
     }
-    if (external && !parameter) {
-        c = read();
-        if (!isXmlWhitespace(c)) {
-            if (c != END) unread(c);
-        } else {
-            m_text.append(c);
-            appendWhitespace();
-            c = read();
-            if (c != END) unread(c);
-            if (c != '>') {
-                const UnicodeString quoted =
-                    UnicodeString(head).append(u" ... \"").append(value).append(u'"');
-                const UnicodeString keyword = readName().toString();
-                if (keyword != u"NDATA") reportError(XML_NDATA_EXPECTED, quoted);
-                m_text.append(keyword);
-                c = read();
-                if (!isXmlWhitespace(c))
-                    reportError(XML_MISSING_WHITESPACE, UnicodeString(quoted).append(u" NDATA"));
-                if (c != END) m_text.append(c);
-                appendWhitespace();
-                m_text.append(readName().toString());
-            }
-        }
-    }
+    if (external && !parameter) readNotationPart(head, value);
     appendWhitespace();
     c = read();
     if (c != '>') reportError(XML_UNEXPECTED_CHARACTER, c == END ? UnicodeString() : UnicodeString(c));
     if (c != END) m_text.append(c);
+}
+
+UnicodeString XmlParserImpl::readEntityExternalId(const UnicodeString& head) {
+    const UnicodeString keyword = readName().toString();
+    m_text.append(keyword);
+    if (keyword != u"SYSTEM" && keyword != u"PUBLIC") reportError(XML_EXTERNAL_ID_EXPECTED, head);
+    UChar32 c = requireWhitespace(UnicodeString(head).append(u' ').append(keyword));
+    if (keyword == u"PUBLIC") {
+        if (!isQuote(c)) reportError(XML_PUBID_LITERAL_EXPECTED, UnicodeString(head).append(u" PUBLIC"));
+        if (c != END) unread(c);
+        const UnicodeString publicId = readLiteral(LITERAL_ENTITY, &m_text);
+        c = read();
+        if (!isXmlWhitespace(c))
+            reportError(
+                XML_MISSING_WHITESPACE,
+                UnicodeString(head).append(u' ').append(keyword).append(u'"').append(publicId).append(u'"'));
+        if (c != END) m_text.append(c);
+        appendWhitespace();
+        c = read();
+    }
+    if (!isQuote(c)) reportError(XML_SYSTEM_LITERAL_EXPECTED, UnicodeString(head).append(u" SYSTEM|PUBLIC"));
+    if (c != END) unread(c);
+    const UnicodeString systemId = readLiteral(LITERAL_PLAIN, &m_text);
+    // A declaration in an external subset or entity names its file relative to its own folder,
+    // wherever the entity is used later.
+    if (m_externalSubset || !m_inputStack.empty())
+        return LxUri(LxUri(m_baseUri, LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS).toString();
+    return systemId;
+}
+
+void XmlParserImpl::readNotationPart(const UnicodeString& head, const UnicodeString& systemId) {
+    UChar32 c = read();
+    if (!isXmlWhitespace(c)) {
+        if (c != END) unread(c);
+        return;
+    }
+    m_text.append(c);
+    appendWhitespace();
+    c = read();
+    if (c != END) unread(c);
+    if (c == '>') return;
+    const UnicodeString quoted = UnicodeString(head).append(u" ... \"").append(systemId).append(u'"');
+    const UnicodeString keyword = readName().toString();
+    if (keyword != u"NDATA") reportError(XML_NDATA_EXPECTED, quoted);
+    m_text.append(keyword);
+    c = read();
+    if (!isXmlWhitespace(c)) reportError(XML_MISSING_WHITESPACE, UnicodeString(quoted).append(u" NDATA"));
+    if (c != END) m_text.append(c);
+    appendWhitespace();
+    m_text.append(readName().toString());
 }
 
 // The external subset
@@ -406,7 +407,7 @@ void XmlParserImpl::loadExternalSubset(const UnicodeString& systemId) {
                 // An empty subset declares nothing; it is no error.
                 if (error.getErrorCode() != IO_UNEXPECTED_END) throw;
             }
-            const EntityTables& found = subset->entities();
+            const EntityTables& found = subset->m_entities;
             record->general = toTexts(found.general);
             record->parameter = toTexts(found.parameter);
             record->externalGeneral = toTexts(found.externalGeneral);

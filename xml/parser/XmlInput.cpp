@@ -130,98 +130,13 @@ bool XmlInput::decodeOne(bool atEnd) {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(m_bytes.data()) + m_bytePos;
     switch (m_encoding) {
         case ENCODING_NONE:
-        case ENCODING_UTF8: {
-            const unsigned b0 = b[0];
-            if (b0 < 0x80) {
-                emit(UChar32(b0));
-                m_bytePos += 1;
-                return true;
-            }
-            // An invalid byte: U+FFFD in UTF-8, its own Latin-1 value while nothing is known.
-            const UChar32 invalid = m_encoding == ENCODING_NONE ? UChar32(b0) : 0xFFFD;
-            size_t length = b0 >= 0xC2 && b0 <= 0xDF   ? 2
-                            : b0 >= 0xE0 && b0 <= 0xEF ? 3
-                            : b0 >= 0xF0 && b0 <= 0xF4 ? 4
-                                                       : 0;
-            if (length == 0) {
-                emit(invalid);
-                m_bytePos += 1;
-                return true;
-            }
-            if (available < length && !atEnd) return false;
-            // The second byte's range excludes overlong forms, surrogates and values past U+10FFFF.
-            const unsigned low = b0 == 0xE0 ? 0xA0 : b0 == 0xF0 ? 0x90 : 0x80;
-            const unsigned high = b0 == 0xED ? 0x9F : b0 == 0xF4 ? 0x8F : 0xBF;
-            size_t valid = 1;
-            while (valid < length && valid < available) {
-                const unsigned bi = b[valid];
-                const bool ok = valid == 1 ? bi >= low && bi <= high : (bi & 0xC0) == 0x80;
-                if (!ok) break;
-                ++valid;
-            }
-            if (valid < length) {
-                // The byte that broke the sequence is not swallowed: it may be "<" or a quote.
-                emit(invalid);
-                m_bytePos += m_encoding == ENCODING_NONE ? 1 : valid;
-                return true;
-            }
-            UChar32 c = length == 2 ? (b0 & 0x1F) : length == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-            for (size_t i = 1; i < length; ++i) c = (c << 6) | (b[i] & 0x3F);
-            emit(c);
-            m_bytePos += length;
-            return true;
-        }
+        case ENCODING_UTF8: return decodeUtf8(b, available, atEnd);
         case ENCODING_UTF16:
         case ENCODING_UTF16LE:
-        case ENCODING_UTF16BE: {
-            const bool big = m_encoding == ENCODING_UTF16BE;
-            if (available < 2) {
-                if (!atEnd) return false;
-                emit(0xFFFD);
-                m_bytePos += available;
-                return true;
-            }
-            auto unitAt = [&](size_t i) {
-                return big ? UChar(b[i] << 8 | b[i + 1]) : UChar(b[i + 1] << 8 | b[i]);
-            };
-            const UChar u = unitAt(0);
-            if (!U16_IS_LEAD(u)) {
-                emit(u);  // a lone trail surrogate passes, and the reader reports it
-                m_bytePos += 2;
-                return true;
-            }
-            if (available < 4) {
-                if (!atEnd) return false;
-                emit(0xFFFD);
-                m_bytePos += available;
-                return true;
-            }
-            const UChar u2 = unitAt(2);
-            if (U16_IS_TRAIL(u2)) {
-                emit(U16_GET_SUPPLEMENTARY(u, u2));
-                m_bytePos += 4;
-            } else {
-                emit(0xFFFD);
-                m_bytePos += 2;
-            }
-            return true;
-        }
+        case ENCODING_UTF16BE: return decodeUtf16(b, available, atEnd);
         case ENCODING_UTF32:
         case ENCODING_UTF32LE:
-        case ENCODING_UTF32BE: {
-            if (available < 4) {
-                if (!atEnd) return false;
-                emit(0xFFFD);
-                m_bytePos += available;
-                return true;
-            }
-            const uint32_t v = m_encoding == ENCODING_UTF32BE
-                                   ? uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]
-                                   : uint32_t(b[3]) << 24 | uint32_t(b[2]) << 16 | uint32_t(b[1]) << 8 | b[0];
-            emit(v > 0x10FFFF || U_IS_LEAD(v) ? 0xFFFD : UChar32(v));
-            m_bytePos += 4;
-            return true;
-        }
+        case ENCODING_UTF32BE: return decodeUtf32(b, available, atEnd);
         case ENCODING_ASCII:
         case ENCODING_LATIN1:
             emit(UChar32(b[0]));
@@ -229,6 +144,89 @@ bool XmlInput::decodeOne(bool atEnd) {
             return true;
     }
     return false;
+}
+
+bool XmlInput::decodeUtf8(const unsigned char* b, size_t available, bool atEnd) {
+    const unsigned b0 = b[0];
+    if (b0 < 0x80) {
+        emit(UChar32(b0));
+        m_bytePos += 1;
+        return true;
+    }
+    // An invalid byte: U+FFFD in UTF-8, its own Latin-1 value while nothing is known.
+    const UChar32 invalid = m_encoding == ENCODING_NONE ? UChar32(b0) : 0xFFFD;
+    size_t length = b0 >= 0xC2 && b0 <= 0xDF   ? 2
+                    : b0 >= 0xE0 && b0 <= 0xEF ? 3
+                    : b0 >= 0xF0 && b0 <= 0xF4 ? 4
+                                               : 0;
+    if (length == 0) {
+        emit(invalid);
+        m_bytePos += 1;
+        return true;
+    }
+    if (available < length && !atEnd) return false;
+    // The second byte's range excludes overlong forms, surrogates and values past U+10FFFF.
+    const unsigned low = b0 == 0xE0 ? 0xA0 : b0 == 0xF0 ? 0x90 : 0x80;
+    const unsigned high = b0 == 0xED ? 0x9F : b0 == 0xF4 ? 0x8F : 0xBF;
+    size_t valid = 1;
+    while (valid < length && valid < available) {
+        const unsigned bi = b[valid];
+        const bool ok = valid == 1 ? bi >= low && bi <= high : (bi & 0xC0) == 0x80;
+        if (!ok) break;
+        ++valid;
+    }
+    if (valid < length) {
+        // The byte that broke the sequence is not swallowed: it may be "<" or a quote.
+        emit(invalid);
+        m_bytePos += m_encoding == ENCODING_NONE ? 1 : valid;
+        return true;
+    }
+    UChar32 c = length == 2 ? (b0 & 0x1F) : length == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+    for (size_t i = 1; i < length; ++i) c = (c << 6) | (b[i] & 0x3F);
+    emit(c);
+    m_bytePos += length;
+    return true;
+}
+
+bool XmlInput::decodeTruncated(size_t available, size_t needed, bool atEnd) {
+    if (available >= needed) return false;
+    if (atEnd) {
+        emit(0xFFFD);
+        m_bytePos += available;
+    }
+    return true;
+}
+
+bool XmlInput::decodeUtf16(const unsigned char* b, size_t available, bool atEnd) {
+    const bool big = m_encoding == ENCODING_UTF16BE;
+    if (decodeTruncated(available, 2, atEnd)) return atEnd;
+    auto unitAt = [&](size_t i) { return big ? UChar(b[i] << 8 | b[i + 1]) : UChar(b[i + 1] << 8 | b[i]); };
+    const UChar u = unitAt(0);
+    if (!U16_IS_LEAD(u)) {
+        emit(u);  // a lone trail surrogate passes, and the reader reports it
+        m_bytePos += 2;
+        return true;
+    }
+    if (decodeTruncated(available, 4, atEnd)) return atEnd;
+    const UChar u2 = unitAt(2);
+    if (U16_IS_TRAIL(u2)) {
+        emit(U16_GET_SUPPLEMENTARY(u, u2));
+        m_bytePos += 4;
+    } else {
+        emit(0xFFFD);
+        m_bytePos += 2;
+    }
+    return true;
+}
+
+bool XmlInput::decodeUtf32(const unsigned char* b, size_t available, bool atEnd) {
+    if (decodeTruncated(available, 4, atEnd)) return atEnd;
+    const uint32_t v = m_encoding == ENCODING_UTF32BE
+                           ? uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]
+                           : uint32_t(b[3]) << 24 | uint32_t(b[2]) << 16 | uint32_t(b[1]) << 8 | b[0];
+    emit(v > 0x10FFFF || U_IS_LEAD(v) ? 0xFFFD : UChar32(v));
+    m_bytePos += 4;
+    return true;
 }
 
 bool XmlInput::refill() {

@@ -108,6 +108,12 @@ private:
     bool fillBytes();
     // Decodes one character at m_bytes[m_bytePos]; false when more bytes are needed first.
     bool decodeOne(bool atEnd);
+    // One character of each encoding family at b, with available bytes there.
+    bool decodeUtf8(const unsigned char* b, size_t available, bool atEnd);
+    bool decodeUtf16(const unsigned char* b, size_t available, bool atEnd);
+    bool decodeUtf32(const unsigned char* b, size_t available, bool atEnd);
+    // Whether fewer than needed bytes are left; at the end they are decoded as one U+FFFD.
+    bool decodeTruncated(size_t available, size_t needed, bool atEnd);
     void emit(UChar32 c);
 
     Kind m_kind;

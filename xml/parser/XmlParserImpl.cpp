@@ -48,11 +48,6 @@ UnicodeString topLevelText(UChar32 c) {
     return text.append(charText(c)).append(u')');
 }
 
-bool isXmlChar(UChar32 c) {
-    return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0xD7FF) ||
-           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 // A copy that holds no more than its text: what callers keep (document nodes) should carry neither
 // the growth room of the parser's buffers nor a share of them.
 UnicodeString exactCopy(const UnicodeString& text, int from, int length) {
@@ -296,7 +291,6 @@ void XmlParserImpl::parseStartTag() {
     m_tokenKind = NO_TOKEN;
     m_eventType = START_TAG;
     if (getDepth() == 0 && m_rootSeen) reportError(XML_MULTIPLE_ROOTS);
-    UChar32 c;
     if (isXmlWhitespace(peek())) {
         reportError(XML_UNEXPECTED_WHITESPACE, u"<");
         skipWhitespace();
@@ -305,33 +299,8 @@ void XmlParserImpl::parseStartTag() {
     if (!readQName(prefix, local)) reportError(XML_INVALID_START_TAG_NAME);
     m_namespaces->pushScope();
     m_attributeCount = 0;
-    if (skipWhitespace()) {
-        for (;;) {
-            c = peek();
-            if (c == '>' || c == '/' || c == END) break;
-            if (m_attributeCount == int(m_attributes.size())) m_attributes.emplace_back();
-            AttributeRecord& record = m_attributes[m_attributeCount];
-            record.prefix = record.localName = record.namespaceUri = LxName();
-            record.value.remove();
-            if (!readQName(record.prefix, record.localName))
-                reportError(XML_INVALID_ATTRIBUTE_NAME, readLiteral(LITERAL_RECOVERY));
-            // Around "=" there is seldom white space: a look ahead in place finds that out.
-            if (isXmlWhitespace(peek())) skipWhitespace();
-            if (read() != '=') reportError(XML_MISSING_EQUALS);
-            if (isXmlWhitespace(peek())) skipWhitespace();
-            readLiteralInto(record.value, LITERAL_ATTRIBUTE);
-            if (record.prefix == NAME_xmlns) {
-                m_namespaces->declareNamespace(record.localName, intern(record.value));
-                record.namespaceUri = NAME_NS_XMLNS;
-            } else if (record.prefix.isEmpty() && record.localName == NAME_xmlns) {
-                m_namespaces->declareNamespace(LxName(), intern(record.value));
-                record.namespaceUri = NAME_NS_XMLNS;
-            }
-            ++m_attributeCount;
-            if (m_halted || !skipWhitespace()) break;
-        }
-    }
-    c = read();
+    if (skipWhitespace()) readAttributes();
+    const UChar32 c = read();
     if (c == '/') {
         const UChar32 c2 = read();
         if (c2 == '>')
@@ -346,33 +315,65 @@ void XmlParserImpl::parseStartTag() {
         else
             reportError(XML_UNEXPECTED_CHARACTER, charText(c));
     }
-    if (getDepth() == 1) {
-        const bool svg = local == NAME_svg;
-        if (svg || local == NAME_chart) {
-            if (m_namespaces->lookupNamespace(LxName()).isEmpty())
-                m_namespaces->declareNamespace(LxName(),
-                                               svg ? LxName(NAME_NS_SVG) : intern(TABULAML_NAMESPACE));
-            if (m_namespaces->lookupNamespace(NAME_xlink).isEmpty())
-                m_namespaces->declareNamespace(NAME_xlink, intern(XLINK_NAMESPACE));
-        }
-    }
+    if (getDepth() == 1) declareRootDefaults(local);
     const LxName ns = m_namespaces->lookupNamespace(prefix);
     if (ns.isEmpty() && !prefix.isEmpty()) reportError(XML_UNDECLARED_PREFIX, prefix.toString());
     m_namespaces->setElementName(ns, prefix, local);
     m_rootSeen = true;
+    resolveAttributeNamespaces();
+    checkDuplicateAttributes();
+}
 
+void XmlParserImpl::readAttributes() {
+    for (;;) {
+        const UChar32 c = peek();
+        if (c == '>' || c == '/' || c == END) return;
+        if (m_attributeCount == int(m_attributes.size())) m_attributes.emplace_back();
+        AttributeRecord& record = m_attributes[m_attributeCount];
+        record.prefix = record.localName = record.namespaceUri = LxName();
+        record.value.remove();
+        if (!readQName(record.prefix, record.localName))
+            reportError(XML_INVALID_ATTRIBUTE_NAME, readLiteral(LITERAL_RECOVERY));
+        // Around "=" there is seldom white space: a look ahead in place finds that out.
+        if (isXmlWhitespace(peek())) skipWhitespace();
+        if (read() != '=') reportError(XML_MISSING_EQUALS);
+        if (isXmlWhitespace(peek())) skipWhitespace();
+        readLiteralInto(record.value, LITERAL_ATTRIBUTE);
+        if (record.prefix == NAME_xmlns) {
+            m_namespaces->declareNamespace(record.localName, intern(record.value));
+            record.namespaceUri = NAME_NS_XMLNS;
+        } else if (record.prefix.isEmpty() && record.localName == NAME_xmlns) {
+            m_namespaces->declareNamespace(LxName(), intern(record.value));
+            record.namespaceUri = NAME_NS_XMLNS;
+        }
+        ++m_attributeCount;
+        if (m_halted || !skipWhitespace()) return;
+    }
+}
+
+void XmlParserImpl::declareRootDefaults(LxName local) {
+    const bool svg = local == NAME_svg;
+    if (!svg && local != NAME_chart) return;
+    if (m_namespaces->lookupNamespace(LxName()).isEmpty())
+        m_namespaces->declareNamespace(LxName(), svg ? LxName(NAME_NS_SVG) : intern(TABULAML_NAMESPACE));
+    if (m_namespaces->lookupNamespace(NAME_xlink).isEmpty())
+        m_namespaces->declareNamespace(NAME_xlink, intern(XLINK_NAMESPACE));
+}
+
+void XmlParserImpl::resolveAttributeNamespaces() {
     for (int i = 0; i < m_attributeCount; ++i) {
         AttributeRecord& record = m_attributes[i];
-        if (!record.prefix.isEmpty() && record.namespaceUri.isEmpty()) {
-            record.namespaceUri = m_namespaces->lookupNamespace(record.prefix);
-            if (record.namespaceUri.isEmpty()) {
-                if (m_features[IGNORE_UNDECLARED_PREFIX])
-                    record.namespaceUri = record.prefix;
-                else
-                    reportError(XML_UNDECLARED_PREFIX, record.prefix.toString());
-            }
-        }
+        if (record.prefix.isEmpty() || !record.namespaceUri.isEmpty()) continue;
+        record.namespaceUri = m_namespaces->lookupNamespace(record.prefix);
+        if (!record.namespaceUri.isEmpty()) continue;
+        if (m_features[IGNORE_UNDECLARED_PREFIX])
+            record.namespaceUri = record.prefix;
+        else
+            reportError(XML_UNDECLARED_PREFIX, record.prefix.toString());
     }
+}
+
+void XmlParserImpl::checkDuplicateAttributes() {
     auto duplicate = [this](const AttributeRecord& record) {
         reportError(XML_DUPLICATE_ATTRIBUTE,
                     LxXmlUtil::makeQNameStr(record.prefix.toString(), record.localName.toString()));
@@ -385,14 +386,14 @@ void XmlParserImpl::parseStartTag() {
                     duplicate(m_attributes[i]);
                     break;
                 }
-    } else {
-        std::unordered_set<long long> seen;
-        for (int i = 0; i < m_attributeCount; ++i) {
-            const AttributeRecord& record = m_attributes[i];
-            const long long key =
-                (long long)(LxNameEnum(record.localName)) << 32 | unsigned(LxNameEnum(record.namespaceUri));
-            if (!seen.insert(key).second) duplicate(record);
-        }
+        return;
+    }
+    std::unordered_set<long long> seen;
+    for (int i = 0; i < m_attributeCount; ++i) {
+        const AttributeRecord& record = m_attributes[i];
+        const long long key =
+            (long long)(LxNameEnum(record.localName)) << 32 | unsigned(LxNameEnum(record.namespaceUri));
+        if (!seen.insert(key).second) duplicate(record);
     }
 }
 
@@ -863,38 +864,12 @@ void XmlParserImpl::readLiteralInto(UnicodeString& value, LiteralMode mode, Unic
                 raw->append(c);
             break;
         }
-        if (c == '&' && (mode == LITERAL_ATTRIBUTE || mode == LITERAL_ENTITY)) {
-            if (mode == LITERAL_ENTITY) {
-                // Character references are expanded now; entity references when the entity is used.
-                const UChar32 next = read();
-                if (next != END) unread(next);
-                if (next == '#') {
-                    const int before = value.length();
-                    parseReference(false, value, nullptr, nullptr);
-                    if (raw && own && value.length() > before)
-                        raw->append(u"&#").append(decimal(value.char32At(before))).append(u';');
-                    continue;
-                }
-                const LxName name = parseReference(false, value, nullptr, nullptr);
-                UnicodeString reference(u"&");
-                reference.append(name.toString()).append(u';');
-                value.append(reference);
-                if (raw && own) raw->append(reference);
-                continue;
-            }
-            UnicodeString text;
-            const LxName name = parseReference(true, value, &text, nullptr);
-            if (name.isEmpty()) continue;
-            if (m_entities.externalGeneral.count(name) && !m_entities.general.count(name)) {
-                // An attribute value cannot hold an external entity: it expands to nothing.
-                reportError(XML_UNDEFINED_ENTITY, name.toString());
-                continue;
-            }
-            if (text.isBogus()) {
-                reportError(XML_WARNING_UNDEFINED_ENTITY, name.toString());
-                continue;
-            }
-            pushText(text, name, false);
+        if (c == '&' && mode == LITERAL_ENTITY) {
+            copyEntityValueReference(value, raw && own ? raw : nullptr);
+            continue;
+        }
+        if (c == '&' && mode == LITERAL_ATTRIBUTE) {
+            expandInAttribute(value);
             continue;
         }
         if (c == '%' && entityValue && m_externalSubset) {
@@ -918,6 +893,40 @@ void XmlParserImpl::readLiteralInto(UnicodeString& value, LiteralMode mode, Unic
         value.insert(valueStart, q);
         if (!endFirst) value.append(q);
     }
+}
+
+void XmlParserImpl::copyEntityValueReference(UnicodeString& value, UnicodeString* raw) {
+    // Character references are expanded now; entity references when the entity is used.
+    const UChar32 next = read();
+    if (next != END) unread(next);
+    if (next == '#') {
+        const int before = value.length();
+        parseReference(false, value, nullptr, nullptr);
+        if (raw && value.length() > before)
+            raw->append(u"&#").append(decimal(value.char32At(before))).append(u';');
+        return;
+    }
+    const LxName name = parseReference(false, value, nullptr, nullptr);
+    UnicodeString reference(u"&");
+    reference.append(name.toString()).append(u';');
+    value.append(reference);
+    if (raw) raw->append(reference);
+}
+
+void XmlParserImpl::expandInAttribute(UnicodeString& value) {
+    UnicodeString text;
+    const LxName name = parseReference(true, value, &text, nullptr);
+    if (name.isEmpty()) return;
+    if (m_entities.externalGeneral.count(name) && !m_entities.general.count(name)) {
+        // An attribute value cannot hold an external entity: it expands to nothing.
+        reportError(XML_UNDEFINED_ENTITY, name.toString());
+        return;
+    }
+    if (text.isBogus()) {
+        reportError(XML_WARNING_UNDEFINED_ENTITY, name.toString());
+        return;
+    }
+    pushText(text, name, false);
 }
 
 // Accessors

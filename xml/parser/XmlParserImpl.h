@@ -116,7 +116,6 @@ public:
     struct EntityTables {
         EntityTable general, parameter, externalGeneral, externalParameter;
     };
-    const EntityTables& entities() const { return m_entities; }
 
 private:
     friend class XmlCallbackGuard;
@@ -163,6 +162,11 @@ private:
     void scanRun(UnicodeString& out, unsigned char mask);
     void checkStream();
     void detectEncoding();
+    // The three beginnings that tell an encoding: a byte-order mark (after its first byte), a
+    // zero byte, and "<" (taken) followed by zero bytes or not.
+    void detectFromByteOrderMark(int b0);
+    void detectFromLeadingZero();
+    void detectFromLessThan();
     void setDetectedEncoding(XmlEncodingKind kind, bool bom);
     void setInputEncoding(const UnicodeString& name);
     /// Applies an encoding declared by the document or an external entity.
@@ -187,6 +191,11 @@ private:
     void finishDocument();
     TokenKind peekTokenKind();
     void parseStartTag();
+    void readAttributes();
+    /// An svg or chart root element gets its usual namespaces when the document declares none.
+    void declareRootDefaults(LxName local);
+    void resolveAttributeNamespaces();
+    void checkDuplicateAttributes();
     void parseEndTag();
     void parseText();
     void parseCData();
@@ -218,6 +227,11 @@ private:
     }
     /// The same, appending the value to value.
     void readLiteralInto(UnicodeString& value, LiteralMode mode, UnicodeString* raw = nullptr);
+    /// After "&" in an entity value: a character reference is expanded, an entity reference kept
+    /// as written; raw, when given, receives the reference with the character in decimal.
+    void copyEntityValueReference(UnicodeString& value, UnicodeString* raw);
+    /// After "&" in an attribute value: the entity's text is read in front of the input.
+    void expandInAttribute(UnicodeString& value);
     LxName intern(const UChar* text, int length);
     LxName intern(const UnicodeString& text) { return intern(text.getBuffer(), text.length()); }
     void expandInContent(LxName name);
@@ -229,6 +243,11 @@ private:
     void parseDocdecl();
     void scanDeclarations(bool external);
     void parseEntityDecl();
+    /// The SYSTEM or PUBLIC identifier of an entity declaration after its name; gives the system
+    /// identifier, made absolute where the declaration is read from an external file.
+    UnicodeString readEntityExternalId(const UnicodeString& head);
+    /// The optional NDATA part of an external general entity.
+    void readNotationPart(const UnicodeString& head, const UnicodeString& systemId);
     void loadExternalSubset(const UnicodeString& systemId);
     void mergeEntityTables(const EntityTables& tables);
     void readParameterReference(bool external);

@@ -12,6 +12,8 @@
 #include <unicode/utf16.h>
 
 #include <cstdio>
+#include <initializer_list>
+#include <iterator>
 
 namespace VexoCommon {
 
@@ -66,6 +68,13 @@ int kindOfName(const UnicodeString& name) {
     return -1;
 }
 
+// Puts the bytes taken back in front of the input, the last first; the end marks among them are
+// skipped.
+void putBack(XmlInput& in, std::initializer_list<int> taken) {
+    for (auto it = std::rbegin(taken); it != std::rend(taken); ++it)
+        if (*it >= 0) in.putBackByte(*it);
+}
+
 UnicodeString codePointText(UChar32 c) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "U+%04X", unsigned(c));
@@ -97,7 +106,7 @@ UChar32 XmlParserImpl::readSlow() {
         if (U16_IS_LEAD(c) && in->pos < in->end && U16_IS_TRAIL(units[in->pos]))
             c = U16_GET_SUPPLEMENTARY(c, units[in->pos++]);
         if (in->isText()) return c;  // replacement text was read and checked where it was declared
-        if (c == 0x0D) {
+        if (c == CARRIAGE_RETURN) {
             // CR LF and CR NEL are one line end; the character after a lone CR stays unread.
             if (in->pos >= in->end) {
                 in->refill();
@@ -105,19 +114,18 @@ UChar32 XmlParserImpl::readSlow() {
             }
             if (in->pos < in->end) {
                 const UChar next = in->units()[in->pos];
-                if (next == 0x0A || next == 0x85) ++in->pos;
+                if (next == LINE_FEED || next == NEXT_LINE) ++in->pos;
             }
             ++m_line;
             m_column = 0;
-            return 0x0A;
+            return LINE_FEED;
         }
-        if (c == 0x0A || (m_xml11 && (c == 0x85 || c == 0x2028))) {
+        if (c == LINE_FEED || (m_xml11 && (c == NEXT_LINE || c == LINE_SEPARATOR))) {
             ++m_line;
             m_column = 0;
-            return 0x0A;
+            return LINE_FEED;
         }
-        if (!m_features[NO_CHARACTER_CHECK] && c != 0x09 &&
-            (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF))
+        if (!m_features[NO_CHARACTER_CHECK] && !isXmlChar(c))
             reportError(XML_INVALID_CHARACTER, codePointText(c));
         ++m_column;
         return c;
@@ -238,6 +246,12 @@ void XmlParserImpl::rewind() {
         closeStream();
     } catch (const LxError&) {
     }
+    // The end of a document that the parser opened from a URI has closed it: it is opened again.
+    if (!stream && !systemId.isEmpty()) {
+        stream = LxUri(systemId, LxUri::URISTR_CSS).getStream();
+        if (!stream) throwIOError(IO_CANNOT_OPEN_FILE, SOURCE_PARSER_SET_INPUT, systemId);
+        owned.reset(stream);
+    }
     if (!stream) return;
     stream->clear(stream->rdbuf() ? std::ios::goodbit : std::ios::badbit);
     if (stream->good()) stream->rdbuf()->pubseekpos(0, std::ios::in);
@@ -283,87 +297,87 @@ void XmlParserImpl::detectEncoding() {
         return;
     }
     if (b0 == 0xEF || b0 == 0xFE || b0 == 0xFF) {
-        const int b1 = in.takeByte();
-        if (b0 == 0xFF && b1 == 0xFE) {
-            const int b2 = in.takeByte();
-            const int b3 = b2 < 0 ? -1 : in.takeByte();
-            if (b2 == 0 && b3 == 0) {
-                setDetectedEncoding(ENCODING_UTF32LE, true);
-                return;
-            }
-            // Not UTF-32: the two bytes are the first character.
-            if (b3 >= 0) in.putBackByte(b3);
-            if (b2 >= 0) in.putBackByte(b2);
-            setDetectedEncoding(ENCODING_UTF16LE, true);
-            return;
-        }
-        if (b0 == 0xFE && b1 == 0xFF) {
-            setDetectedEncoding(ENCODING_UTF16BE, true);
-            return;
-        }
-        if (b0 == 0xEF) {
-            const int b2 = b1 == 0xBB ? in.takeByte() : -1;
-            if (b2 == 0xBF) {
-                setDetectedEncoding(ENCODING_UTF8, true);
-                return;
-            }
-            // A broken mark is reported and dropped. Otherwise there is no mark: the bytes begin
-            // the text, whose first character lies in U+F000 to U+FFFF.
-            if (b1 == 0xBB && (b2 < 0x80 || b2 > 0xBF)) {
-                reportError(XML_INVALID_INPUT);
-                return;
-            }
-            if (b2 >= 0) in.putBackByte(b2);
-            if (b1 >= 0) in.putBackByte(b1);
-            in.putBackByte(b0);
-            return;
-        }
-        reportError(XML_INVALID_INPUT);
+        detectFromByteOrderMark(b0);
         return;
     }
     if (b0 == 0x00) {
-        const int b1 = in.takeByte();
-        if (b1 != 0) {
-            if (b1 >= 0) in.putBackByte(b1);
-            in.putBackByte(b0);
-            setDetectedEncoding(ENCODING_UTF16BE, false);
-            return;
-        }
-        const int b2 = in.takeByte();
-        const int b3 = b2 < 0 ? -1 : in.takeByte();
-        if (b2 == 0xFE && b3 == 0xFF) {
-            setDetectedEncoding(ENCODING_UTF32BE, true);
-            return;
-        }
-        if (b3 >= 0) in.putBackByte(b3);
-        if (b2 >= 0) in.putBackByte(b2);
-        in.putBackByte(0);
-        in.putBackByte(0);
-        setDetectedEncoding(ENCODING_UTF32BE, false);
+        detectFromLeadingZero();
         return;
     }
     const XmlEncodingKind kind = in.encoding();
     if (b0 == '<' && (kind == ENCODING_NONE || kind == ENCODING_UTF16 || kind == ENCODING_UTF32)) {
-        const int b1 = in.takeByte();
-        XmlEncodingKind detected = ENCODING_UTF8;
-        std::vector<int> taken{b1};
-        if (b1 == 0) {
-            const int b2 = in.takeByte();
-            taken.push_back(b2);
-            detected = ENCODING_UTF16LE;
-            if (b2 == 0) {
-                const int b3 = in.takeByte();
-                taken.push_back(b3);
-                if (b3 == 0) detected = ENCODING_UTF32LE;
-            }
-        }
-        for (auto it = taken.rbegin(); it != taken.rend(); ++it)
-            if (*it >= 0) in.putBackByte(*it);
-        in.putBackByte(b0);
-        setDetectedEncoding(detected, false);
+        detectFromLessThan();
         return;
     }
     in.putBackByte(b0);
+}
+
+void XmlParserImpl::detectFromByteOrderMark(int b0) {
+    XmlInput& in = *m_input;
+    const int b1 = in.takeByte();
+    if (b0 == 0xFF && b1 == 0xFE) {
+        const int b2 = in.takeByte();
+        const int b3 = b2 < 0 ? -1 : in.takeByte();
+        if (b2 == 0 && b3 == 0) {
+            setDetectedEncoding(ENCODING_UTF32LE, true);
+            return;
+        }
+        // Not UTF-32: the two bytes are the first character.
+        putBack(in, {b2, b3});
+        setDetectedEncoding(ENCODING_UTF16LE, true);
+        return;
+    }
+    if (b0 == 0xFE && b1 == 0xFF) {
+        setDetectedEncoding(ENCODING_UTF16BE, true);
+        return;
+    }
+    if (b0 != 0xEF) {
+        reportError(XML_INVALID_INPUT);
+        return;
+    }
+    const int b2 = b1 == 0xBB ? in.takeByte() : -1;
+    if (b2 == 0xBF) {
+        setDetectedEncoding(ENCODING_UTF8, true);
+        return;
+    }
+    // A broken mark is reported and dropped. Otherwise there is no mark: the bytes begin the
+    // text, whose first character lies in U+F000 to U+FFFF.
+    if (b1 == 0xBB && (b2 < 0x80 || b2 > 0xBF)) {
+        reportError(XML_INVALID_INPUT);
+        return;
+    }
+    putBack(in, {b0, b1, b2});
+}
+
+void XmlParserImpl::detectFromLeadingZero() {
+    XmlInput& in = *m_input;
+    const int b1 = in.takeByte();
+    if (b1 != 0) {
+        putBack(in, {0, b1});
+        setDetectedEncoding(ENCODING_UTF16BE, false);
+        return;
+    }
+    const int b2 = in.takeByte();
+    const int b3 = b2 < 0 ? -1 : in.takeByte();
+    if (b2 == 0xFE && b3 == 0xFF) {
+        setDetectedEncoding(ENCODING_UTF32BE, true);
+        return;
+    }
+    putBack(in, {0, 0, b2, b3});
+    setDetectedEncoding(ENCODING_UTF32BE, false);
+}
+
+void XmlParserImpl::detectFromLessThan() {
+    // "<" then zero bytes: the little-endian forms, whose first character is "<".
+    XmlInput& in = *m_input;
+    const int b1 = in.takeByte();
+    const int b2 = b1 == 0 ? in.takeByte() : -1;
+    const int b3 = b2 == 0 ? in.takeByte() : -1;
+    const XmlEncodingKind detected = b1 != 0              ? ENCODING_UTF8
+                                     : b2 == 0 && b3 == 0 ? ENCODING_UTF32LE
+                                                          : ENCODING_UTF16LE;
+    putBack(in, {'<', b1, b2, b3});
+    setDetectedEncoding(detected, false);
 }
 
 void XmlParserImpl::setInputEncoding(const UnicodeString& name) {

@@ -339,3 +339,13 @@ TEST(XmlParserEntities, AResolverConfinesWhatDocumentsMayOpen) {
     EXPECT_TRUE(codes.empty());
     EXPECT_EQ(eventsOfFile(doc), "START_TAG {}:d\nTEXT [[top secret]]\nEND_TAG {}:d\nEND_DOCUMENT\n");
 }
+
+TEST(XmlParserInput, RewindReadsAUriInputAgainOnceItHasClosed) {
+    Folder folder;
+    const std::string doc = folder.write("doc.xml", "<r>t</r>");
+    auto p = LxXmlUtil::createXmlParser();
+    p->setInput(UnicodeString::fromUTF8(doc), UnicodeString(), UnicodeString());
+    const std::string first = pavotest::events(*p, true, true);  // its end closes the input
+    p->rewind();
+    EXPECT_EQ(pavotest::events(*p, true, true), first);
+}
