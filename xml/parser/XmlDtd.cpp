@@ -392,7 +392,7 @@ void XmlParserImpl::loadExternalSubset(const UnicodeString& systemId) {
             return;
         }
     }
-    XmlCallbackGuard guard(*this);
+    XmlCallbackGuard guard(m_errors);
     try {
         std::shared_ptr<const CachedEntityTables> tables = lookupCachedDtd(key);
         if (!tables) {

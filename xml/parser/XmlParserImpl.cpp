@@ -8,7 +8,6 @@
 
 #include "foundation/ErrorRaise.h"
 #include "xml/parser/XmlCharClass.h"
-#include "xml/parser/XmlEventNames.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -120,8 +119,7 @@ void XmlParserImpl::setStreamType(const LxUri::ContentInfo* info, const UnicodeS
 }
 
 void XmlParserImpl::setCallbackError(ErrorCallback callback, void* userData) {
-    m_callback = callback;
-    m_callbackData = userData;
+    m_errors.setCallback(callback, userData);
 }
 
 // The event loop
@@ -1021,15 +1019,18 @@ UnicodeString XmlParserImpl::getAttributeValue(LxName namespaceUri, LxName name)
 
 UnicodeString XmlParserImpl::getPositionDescription() const {
     if (m_features[NO_POSITION_DESCRIPTION]) return UnicodeString();
-    UnicodeString text;
-    if (const char16_t* name = xmlEventName(m_eventType)) text.append(UnicodeString(name));
-    if (!m_systemId.isEmpty())
-        text.append(u", '").append(m_systemId).append(u"'");
-    else if (!m_baseUri.isEmpty())
-        text.append(u", '").append(m_baseUri).append(u"'");
-    if (m_line != -1) text.append(u", Line ").append(decimal(m_line));
-    if (m_column != -1) text.append(u", Col ").append(decimal(m_column));
-    return text.append(u'.');
+    return XmlErrorReporter::describePosition(m_eventType, m_systemId, m_baseUri, m_line, m_column);
+}
+
+void XmlParserImpl::reportError(unsigned short code, const UnicodeString& a, const UnicodeString& b) {
+    // While the callback runs, and for good once a report throws, no token is pending.
+    const TokenKind saved = m_tokenKind;
+    m_tokenKind = STOPPED;
+    if (m_errors.deliver(code, a, b)) {
+        m_tokenKind = saved;
+        return;
+    }
+    m_errors.raise(code, a, b, getPositionDescription());
 }
 
 }  // namespace VexoCommon

@@ -9,6 +9,7 @@
 #include <PavoCommon/xml/LxXmlParser.h>
 
 #include "xml/namespaces/NamespaceManager.h"
+#include "xml/parser/XmlErrorReporter.h"
 #include "xml/parser/XmlInput.h"
 
 #include <deque>
@@ -25,7 +26,7 @@ namespace VexoCommon {
 /// and decoding of its own. It reads its input in blocks and scans runs of plain characters in
 /// place; names are interned once and cached, so that a name seen before costs no lock; nothing
 /// recurses on the input, and entity expansion is bounded (see the limits below).
-class XmlParserImpl : public LxXmlParser {
+class XmlParserImpl final : public LxXmlParser, private XmlErrorSink {
     LX_DECLARE_TYPE(LxXmlParser, 0x5C58F35A, u"XmlParserImpl")
 
 public:
@@ -118,8 +119,6 @@ public:
     };
 
 private:
-    friend class XmlCallbackGuard;
-
     // Reading (XmlParserInput.cpp).
     UChar32 read() {
         if (!m_pushback.empty()) {
@@ -261,9 +260,9 @@ private:
     // MathML entities (MathMLEntities.cpp).
     void mergeMathMLEntities();
 
-    // Errors (XmlErrors.cpp).
+    // Errors, through the reporter.
     void reportError(unsigned short code, const UnicodeString& a = UnicodeString(),
-                     const UnicodeString& b = UnicodeString());
+                     const UnicodeString& b = UnicodeString()) override;
 
     bool m_features[FEATURE_COUNT] = {};
     EventType m_eventType = START_DOCUMENT;
@@ -308,8 +307,7 @@ private:
     long long m_expandedUnits = 0;
 
     bool m_autoClose = true;
-    ErrorCallback m_callback = nullptr;
-    void* m_callbackData = nullptr;
+    XmlErrorReporter m_errors;
     UnicodeString m_contentType;
     UnicodeString m_charset;
 
@@ -330,26 +328,6 @@ private:
     RecentName m_recentNames[256];
     std::deque<std::u16string> m_nameTexts;
     UnicodeString m_scratch;
-};
-
-/// Sets a parser's error callback aside for as long as it lives, so that errors are thrown.
-class XmlCallbackGuard {
-public:
-    explicit XmlCallbackGuard(XmlParserImpl& parser)
-        : m_parser(parser), m_callback(parser.m_callback), m_data(parser.m_callbackData) {
-        parser.m_callback = nullptr;
-    }
-    ~XmlCallbackGuard() {
-        m_parser.m_callback = m_callback;
-        m_parser.m_callbackData = m_data;
-    }
-    XmlCallbackGuard(const XmlCallbackGuard&) = delete;
-    XmlCallbackGuard& operator=(const XmlCallbackGuard&) = delete;
-
-private:
-    XmlParserImpl& m_parser;
-    LxXmlParser::ErrorCallback m_callback;
-    void* m_data;
 };
 
 }  // namespace VexoCommon

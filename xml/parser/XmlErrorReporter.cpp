@@ -1,5 +1,9 @@
 // The parser's error reporter and the messages of the XML error codes.
-#include "xml/parser/XmlParserImpl.h"
+#include "xml/parser/XmlErrorReporter.h"
+
+#include "xml/parser/XmlEventNames.h"
+
+#include <string>
 
 namespace VexoCommon {
 
@@ -99,18 +103,31 @@ UnicodeString messageOf(unsigned short code, const UnicodeString& a, const Unico
 
 }  // namespace
 
-void XmlParserImpl::reportError(unsigned short code, const UnicodeString& a, const UnicodeString& b) {
+bool XmlErrorReporter::deliver(unsigned short code, const UnicodeString& a, const UnicodeString& b) const {
+    if (!m_callback) return false;
+    m_callback(LxError(code, messageOf(code, a, b), UnicodeString(SOURCE), -1, -1, UnicodeString()), m_data);
+    return true;
+}
+
+void XmlErrorReporter::raise(unsigned short code, const UnicodeString& a, const UnicodeString& b,
+                             const UnicodeString& position) const {
     UnicodeString message = messageOf(code, a, b);
-    const TokenKind saved = m_tokenKind;
-    m_tokenKind = STOPPED;
-    if (m_callback) {
-        m_callback(LxError(code, message, UnicodeString(SOURCE), -1, -1, UnicodeString()), m_callbackData);
-        m_tokenKind = saved;
-        return;
-    }
-    const UnicodeString position = getPositionDescription();
     if (!position.isEmpty()) message.append(u'\n').append(position);
     throw LxError(code & ~XML_ERROR_LEVEL_MASK, message, UnicodeString(SOURCE), -1, -1, UnicodeString());
+}
+
+UnicodeString XmlErrorReporter::describePosition(LxXmlParser::EventType event, const UnicodeString& systemId,
+                                                 const UnicodeString& baseUri, int line, int column) {
+    auto decimal = [](int value) { return UnicodeString::fromUTF8(std::to_string(value)); };
+    UnicodeString text;
+    if (const char16_t* name = xmlEventName(event)) text.append(UnicodeString(name));
+    if (!systemId.isEmpty())
+        text.append(u", '").append(systemId).append(u"'");
+    else if (!baseUri.isEmpty())
+        text.append(u", '").append(baseUri).append(u"'");
+    if (line != -1) text.append(u", Line ").append(decimal(line));
+    if (column != -1) text.append(u", Col ").append(decimal(column));
+    return text.append(u'.');
 }
 
 }  // namespace VexoCommon
