@@ -38,7 +38,7 @@ void LxDocument::loadXml(const UnicodeString& xml, LxNode* node) {
         LxDocument* document;
         LxXmlParser* parser;
         ~EndLoad() {
-            document->setLoadingNode(nullptr);
+            document->endLoadEarly();
             try {
                 parser->closeStream();
             } catch (...) {
@@ -67,8 +67,21 @@ void LxDocument::setLoadingNode(LxNode* node) {
     m_loadingHold = node == this ? nullptr : node;
 }
 
-void LxDocument::abort() {
+void LxDocument::endLoadEarly() {
+    if (!m_loadingNode) return;
+    // A chain left by an earlier early end is no longer the document's to pull: below the nodes it
+    // shares with this one, it is done.
+    if (m_endedHold) {
+        LxNode* shared = m_loadingNode->getCommonAncestorOrSelf(m_endedHold);
+        for (LxNode* n = m_endedHold; n && n != shared && n != this; n = n->getParentNodeFast())
+            n->setLoadDone();
+    }
+    m_endedHold = m_loadingNode == this ? nullptr : m_loadingNode;
     setLoadingNode(nullptr);
+}
+
+void LxDocument::abort() {
+    endLoadEarly();
 }
 
 void LxDocument::finishLoad() {
@@ -85,7 +98,7 @@ LxNode* LxDocument::loadNextNode() {
     LxMutex guard(m_lock);
     if (!m_loadingNode) return nullptr;
     if (!m_parser) {
-        setLoadingNode(nullptr);
+        endLoadEarly();
         return nullptr;
     }
     // The hooks below are the host's: they may replace the parser or remove nodes meanwhile.

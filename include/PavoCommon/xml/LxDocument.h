@@ -99,7 +99,8 @@ public:
     /// One loading step: creates at most one node and returns it; null once the load has ended.
     /// Errors of the parser pass on and leave the tree built so far in place.
     LxNode* loadNextNode();
-    /// Ends a load in progress: every later step returns null at once.
+    /// Ends a load in progress: every later step returns null at once. The nodes it leaves loading
+    /// keep their flags while the document lives and are done when it goes.
     void abort();
     /// The parser, made with LxXmlUtil::createXmlParser() on first need; the document keeps it.
     LxXmlParser* getParser();
@@ -139,6 +140,7 @@ public:
 private:
     void doLoad(LxNode* node, bool pull);
     void setLoadingNode(LxNode* node);
+    void endLoadEarly();
     void finishLoad();
     void doSave(LxNode* node);
     void doSave(LxNode* node, bool startOnly);
@@ -153,6 +155,9 @@ private:
     UnicodeString m_documentUri;
     LxNode* m_loadingNode = nullptr;
     LxPtr<LxNode> m_loadingHold;  // keeps m_loadingNode alive unless it is the document itself
+    // The node where a load that ended early stopped, kept so that its flags can be cleared
+    // before the document goes: its chain of ancestors is left loading until then.
+    LxPtr<LxNode> m_endedHold;
     int m_skipDepth = 0;
     bool m_pullMode = false;
     LxLock m_lock;

@@ -41,8 +41,7 @@ enum LxNodeType : int {
 /// given attributes it already has, and released. Whatever asks the document must not be called
 /// on it: getOwnerDocument() (the result is dangling), cloneNode, appendChildText, setAttribute or
 /// setAttributeNS of a name the element lacks. A node left loading (a pull load not finished, or a
-/// load that failed) must not be asked for children or siblings by the pulling accessors either;
-/// the *Fast accessors stay safe.
+/// load that failed) is done once its document goes, and its accessors no longer pull.
 ///
 /// Hosts derive their own classes; the loader and the saver reach nodes only through the virtual
 /// members (appendChildEx, appendChildText, finishAttributes and the factories of LxDocument).

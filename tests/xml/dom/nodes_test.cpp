@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -482,6 +483,46 @@ private:
 };
 
 }  // namespace
+
+TEST(Nodes, ANodeLeftLoadingOutlivesItsDocument) {
+    std::istringstream in("<a><b/><c/></a>");
+    LxPtr<LxElement> failed, replaced, pulled;
+    {
+        LxPtr<LxDocument> doc(new LxDocument);
+        // Built-in names only: their text outlives the name table that the document held.
+        EXPECT_THROW(doc->loadXml(UnicodeString(u"<q><em>"), nullptr), LxError);
+        replaced = doc->getDocumentElement();
+        // A second load that ends early: the first one's chain is detached and done by then.
+        EXPECT_THROW(doc->loadXml(UnicodeString(u"<r><s>"), nullptr), LxError);
+        failed = doc->getDocumentElement();
+        EXPECT_TRUE(failed->isLoading());  // while the document lives, an ended load keeps its flags
+        LxPtr<LxDocument> other(new LxDocument);
+        other->setPullMode(true);
+        other->load(in, nullptr);
+        pulled = other->getDocumentElement();
+    }
+    EXPECT_FALSE(replaced->isLoading());
+    EXPECT_EQ(childNames(replaced), "em");
+    EXPECT_FALSE(failed->isLoading());
+    EXPECT_EQ(childNames(failed), "s");
+    EXPECT_EQ(failed->getLastChild()->getFirstChild(), nullptr);
+    EXPECT_FALSE(pulled->isLoading());
+    EXPECT_EQ(pulled->getFirstChild(), nullptr);
+    EXPECT_EQ(pulled->getLastChild(), nullptr);
+}
+
+TEST(Nodes, AChildHeldPastItsTreeStandsAlone) {
+    LxPtr<LxNode> middle;
+    {
+        LxPtr<LxDocument> doc(new LxDocument);
+        doc->loadXml(UnicodeString(u"<r><a/><block><table/></block><d/></r>"), nullptr);
+        middle = doc->getDocumentElement()->getFirstChild()->getNextSibling();
+    }
+    EXPECT_EQ(middle->getParentNode(), nullptr);
+    EXPECT_EQ(middle->getPreviousSibling(), nullptr);
+    EXPECT_EQ(middle->getNextSibling(), nullptr);
+    EXPECT_EQ(childNames(middle), "table");  // a built-in name, which outlives the name table
+}
 
 TEST(Nodes, HostDestructorsStillSeeTheirChildren) {
     int sawChildren = 0;
