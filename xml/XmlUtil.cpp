@@ -12,6 +12,11 @@ namespace VexoCommon {
 
 namespace {
 
+// The probe of a stylesheet reads a URI's stream twice up to the root element, so the bytes are
+// kept in memory as they come. They come in chunks of this size: a root element normally starts
+// within the first few kilobytes, so one chunk is read from the source and nothing beyond it.
+constexpr unsigned PROBE_CHUNK_BYTES = 8192;
+
 // The names that a probe returns belong to the shared name table, which its parser held while it
 // read. So that they keep their text once that parser is gone, the probes hold one reference of
 // the table for the rest of the process (the library's clean-up releases it with the table).
@@ -97,7 +102,7 @@ LxName LxXmlUtil::getXSLStylesheetNamespace(LxName& localName, std::istream& in)
 LxName LxXmlUtil::getXSLStylesheetNamespace(LxName& localName, const UnicodeString& uri) {
     LxUri::ContentInfo info;
     std::istream* opened = LxUri(uri, LxUri::URISTR_CSS).getStream(&info, nullptr, false);
-    LxMemStream memory(opened, 8192, true);
+    LxMemStream memory(opened, PROBE_CHUNK_BYTES, true);
     return getXSLStylesheetNamespace(localName, memory);
 }
 

@@ -77,16 +77,11 @@ LxNode* AttrNodeMap::getPreviousNode(LxNode* n) const {
 }
 
 int AttrNodeMap::getLength() const {
-    int count = 0;
-    for (LxNode* a = getFirstNode(); a; a = getNextNode(a)) ++count;
-    return count;
+    return countNodes();
 }
 
 LxNode* AttrNodeMap::item(int index) const {
-    if (index < 0) return nullptr;
-    for (LxNode* a = getFirstNode(); a; a = getNextNode(a))
-        if (index-- == 0) return a;
-    return nullptr;
+    return nodeAt(index);
 }
 
 template <class Match>

@@ -11,6 +11,19 @@ LxNodeIterator LxNodeIterable::getIterator() const {
     return LxNodeIterator(this);
 }
 
+int LxNodeIterable::countNodes() const {
+    int count = 0;
+    for (LxNode* n = getFirstNode(); n; n = getNextNode(n)) ++count;
+    return count;
+}
+
+LxNode* LxNodeIterable::nodeAt(int index) const {
+    if (index < 0) return nullptr;
+    for (LxNode* n = getFirstNode(); n; n = getNextNode(n))
+        if (index-- == 0) return n;
+    return nullptr;
+}
+
 ChildNodeList::~ChildNodeList() = default;
 
 LxNode* ChildNodeList::getFirstNode() const {
@@ -30,14 +43,11 @@ LxNode* ChildNodeList::getPreviousNode(LxNode* n) const {
 }
 
 int ChildNodeList::getLength() const {
-    return m_node->getChildNodeCount();
+    return countNodes();
 }
 
 LxNode* ChildNodeList::item(int index) const {
-    if (index < 0) return nullptr;
-    for (LxNode* n = m_node->getFirstChild(); n; n = n->getNextSibling())
-        if (index-- == 0) return n;
-    return nullptr;
+    return nodeAt(index);
 }
 
 TreeNodeList::TreeNodeList(const LxNode* root, int mode, LxName namespaceUri, LxName localName)
@@ -103,16 +113,11 @@ LxNode* TreeNodeList::getPreviousNode(LxNode* n) const {
 }
 
 int TreeNodeList::getLength() const {
-    int count = 0;
-    for (LxNode* n = getFirstNode(); n; n = getNextNode(n)) ++count;
-    return count;
+    return countNodes();
 }
 
 LxNode* TreeNodeList::item(int index) const {
-    if (index < 0) return nullptr;
-    for (LxNode* n = getFirstNode(); n; n = getNextNode(n))
-        if (index-- == 0) return n;
-    return nullptr;
+    return nodeAt(index);
 }
 
 LxNodeIterator::LxNodeIterator(const LxNodeIterable* it) : m_iterable(it) {

@@ -78,20 +78,21 @@ UnicodeString LxDocument::saveXml(LxNode* node) {
     return UnicodeString::fromUTF8(bytes);
 }
 
-void LxDocument::saveDocumentElement(const UnicodeString& path) {
+template <class Output>
+void LxDocument::startDocumentElement(Output& output) {
     finishLoad();
     LxXmlSerializer* serializer = getSerializer();
-    serializer->setOutput(path, UnicodeString());
+    serializer->setOutput(output, UnicodeString());
     serializer->startDocument(UnicodeString(), UnicodeString());
     if (LxElement* root = getDocumentElement()) doSave(root, true);
 }
 
+void LxDocument::saveDocumentElement(const UnicodeString& path) {
+    startDocumentElement(path);
+}
+
 void LxDocument::saveDocumentElement(std::ostream& out) {
-    finishLoad();
-    LxXmlSerializer* serializer = getSerializer();
-    serializer->setOutput(out, UnicodeString());
-    serializer->startDocument(UnicodeString(), UnicodeString());
-    if (LxElement* root = getDocumentElement()) doSave(root, true);
+    startDocumentElement(out);
 }
 
 void LxDocument::saveChildElement(LxNode* node) {

@@ -145,6 +145,8 @@ private:
     void doSave(LxNode* node);
     void doSave(LxNode* node, bool startOnly);
     template <class Output>
+    void startDocumentElement(Output& output);
+    template <class Output>
     void saveTo(Output& output, LxNode* node, const UnicodeString& encoding, const UnicodeString& comment,
                 const UnicodeString& doctype, const UnicodeString& pi);
 

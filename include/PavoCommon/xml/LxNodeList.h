@@ -30,6 +30,12 @@ public:
     virtual LxNode* getNextNode(LxNode* n) const = 0;
     /// The node before n; null before the first.
     virtual LxNode* getPreviousNode(LxNode* n) const = 0;
+
+protected:
+    /// The number of nodes, walked from the first; what getLength answers for a walked collection.
+    int countNodes() const;
+    /// The node at index from the first; null when index is negative or past the last.
+    LxNode* nodeAt(int index) const;
 };
 
 /// A collection with a length and 0-based access.
