@@ -192,7 +192,8 @@ void XmlParserImpl::parseDocdecl() {
         m_namespaces->declareNamespace(LxName(), NAME_NS_SVG);
         m_namespaces->declareNamespace(NAME_xlink, intern(XLINK_NAMESPACE));
     }
-    if (!m_features[IGNORE_EXTERNAL_DTD] && !systemId.isEmpty() && !m_halted) loadExternalSubset(systemId);
+    if (!m_features[IGNORE_EXTERNAL_DTD] && !systemId.isEmpty() && !m_in.halted())
+        loadExternalSubset(systemId);
     m_doctypeSeen = true;
 }
 
@@ -203,7 +204,7 @@ void XmlParserImpl::scanDeclarations(bool external) {
     for (;;) {
         const UChar32 c = read();
         if (c == END) {
-            if (!external && !m_halted) reportError(XML_UNTERMINATED_DECLARATION, u"DOCTYPE");
+            if (!external && !m_in.halted()) reportError(XML_UNTERMINATED_DECLARATION, u"DOCTYPE");
             return;
         }
         if (quote) {
@@ -354,8 +355,8 @@ UnicodeString XmlParserImpl::readEntityExternalId(const UnicodeString& head) {
     const UnicodeString systemId = readLiteral(LITERAL_PLAIN, &m_text);
     // A declaration in an external subset or entity names its file relative to its own folder,
     // wherever the entity is used later.
-    if (m_externalSubset || !m_inputStack.empty())
-        return LxUri(LxUri(m_baseUri, LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS).toString();
+    if (m_externalSubset || m_in.depth() > 0)
+        return LxUri(LxUri(m_in.baseUri(), LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS).toString();
     return systemId;
 }
 
@@ -384,7 +385,8 @@ void XmlParserImpl::readNotationPart(const UnicodeString& head, const UnicodeStr
 // The external subset
 
 void XmlParserImpl::loadExternalSubset(const UnicodeString& systemId) {
-    const LxUri uri = absoluteUri(LxUri(LxUri(m_baseUri, LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS));
+    const LxUri uri =
+        absoluteUri(LxUri(LxUri(m_in.baseUri(), LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS));
     const UnicodeString& key = uri.toString();
     for (const char16_t* location : MATHML2_DTD_LOCATIONS) {
         if (key.startsWith(location)) {

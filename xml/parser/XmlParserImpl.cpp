@@ -86,20 +86,14 @@ XmlParserImpl::~XmlParserImpl() {
 void XmlParserImpl::reset() {
     m_tokenKind = NO_TOKEN;
     m_eventType = START_DOCUMENT;
-    m_doctypeSeen = m_rootSeen = m_begun = m_halted = false;
+    m_doctypeSeen = m_rootSeen = m_begun = false;
     m_text.remove();
     m_textStart = 0;
     m_textCache.setToBogus();
     m_entityName = LxName();
     m_charRef = false;
     m_attributeCount = 0;
-    m_pushback.clear();
-    m_line = m_column = -1;
-    m_systemId.remove();
-    m_baseUri.remove();
-    m_encodingName.remove();
-    m_bomSeen = m_xml11 = false;
-    m_poppedBytes = m_expandedUnits = 0;
+    m_in.reset();
     // A new scope stack: declarations made at document level (a DOCTYPE's) do not outlive it.
     m_namespaces = new NamespaceManager();
     resetEntities();
@@ -126,14 +120,13 @@ void XmlParserImpl::setCallbackError(ErrorCallback callback, void* userData) {
 
 void XmlParserImpl::beginDocument() {
     m_tokenKind = NO_TOKEN;
-    if (m_input) {
-        m_line = 1;
-        m_column = 0;
-        detectEncoding();
+    if (m_in.hasInput()) {
+        m_in.startLines();
+        m_in.detectEncoding();
     }
     if (peekTokenKind() == PI_TOKEN) parsePI();
     m_begun = true;
-    settleInput();
+    m_in.settle();
 }
 
 void XmlParserImpl::finishDocument() {
@@ -147,7 +140,7 @@ XmlParserImpl::TokenKind XmlParserImpl::peekTokenKind() {
     if (m_tokenKind == STOPPED || m_tokenKind >= START_TAG_TOKEN) return m_tokenKind;
     // Text that begins with a character that needs no look stays unread, so that its first run is
     // scanned in place with the rest.
-    if (textAhead()) {
+    if (m_in.textAhead()) {
         m_tokenKind = TEXT_TOKEN;
         return TEXT_TOKEN;
     }
@@ -345,7 +338,7 @@ void XmlParserImpl::readAttributes() {
             record.namespaceUri = NAME_NS_XMLNS;
         }
         ++m_attributeCount;
-        if (m_halted || !skipWhitespace()) return;
+        if (m_in.halted() || !skipWhitespace()) return;
     }
 }
 
@@ -421,7 +414,7 @@ void XmlParserImpl::parseText() {
     const bool topLevel = getDepth() == 0;
     UChar32 c;
     for (;;) {
-        if (!topLevel) scanRun(m_text, CC_TEXT);
+        if (!topLevel) m_in.scanRun(m_text, CC_TEXT);
         c = read();
         if (c == '<' || c == '&') {
             unread(c);
@@ -456,10 +449,10 @@ void XmlParserImpl::parseCData() {
     // A CDATA section is text, which has no place outside the root element (as for references).
     if (getDepth() == 0) reportError(XML_TEXT_AT_TOP_LEVEL, topLevelText('<'));
     for (;;) {
-        scanRun(m_text, CC_CDATA);
+        m_in.scanRun(m_text, CC_CDATA);
         UChar32 c = read();
         if (c == END) {
-            if (!m_halted) reportError(XML_UNTERMINATED_CDATA);
+            if (!m_in.halted()) reportError(XML_UNTERMINATED_CDATA);
             return;
         }
         if (c == ']') {
@@ -481,10 +474,10 @@ void XmlParserImpl::parseCData() {
 void XmlParserImpl::parseComment() {
     m_eventType = COMMENT;
     for (;;) {
-        scanRun(m_text, CC_COMMENT);
+        m_in.scanRun(m_text, CC_COMMENT);
         UChar32 c = read();
         if (c == END) {
-            if (!m_halted) reportError(XML_UNTERMINATED_COMMENT);
+            if (!m_in.halted()) reportError(XML_UNTERMINATED_COMMENT);
             return;
         }
         if (c != '-') {
@@ -522,7 +515,7 @@ void XmlParserImpl::parseMarkup() {
         for (;;) {
             c = read();
             if (c == END) {
-                if (!m_halted) reportError(XML_UNTERMINATED_CDATA);
+                if (!m_in.halted()) reportError(XML_UNTERMINATED_CDATA);
                 return;
             }
             if (previous == ']' && c == '>') return;
@@ -569,15 +562,15 @@ void XmlParserImpl::parsePI() {
         reportError(XML_MISSING_PI_WHITESPACE, targetText);
     }
     if (c == END) {
-        if (!m_halted) reportError(XML_UNTERMINATED_PI);
+        if (!m_in.halted()) reportError(XML_UNTERMINATED_PI);
         return;
     }
     unread(c);
     for (;;) {
-        scanRun(m_text, CC_PI);
+        m_in.scanRun(m_text, CC_PI);
         c = read();
         if (c == END) {
-            if (!m_halted) reportError(XML_UNTERMINATED_PI);
+            if (!m_in.halted()) reportError(XML_UNTERMINATED_PI);
             return;
         }
         if (c == '?') {
@@ -605,9 +598,9 @@ void XmlParserImpl::parseXmlDeclaration() {
         skipWhitespace();
         const UnicodeString version = readLiteral(LITERAL_PLAIN);
         if (version == u"1.0")
-            m_xml11 = false;
+            m_in.setXml11(false);
         else if (version == u"1.1")
-            m_xml11 = true;
+            m_in.setXml11(true);
         else
             reportError(XML_UNSUPPORTED_VERSION, version);
         ws = skipWhitespace();
@@ -618,7 +611,7 @@ void XmlParserImpl::parseXmlDeclaration() {
         skipWhitespace();
         if (read() != '=') reportError(XML_MISSING_DECLARATION_EQUALS, u"encoding");
         skipWhitespace();
-        applyDeclaredEncoding(readLiteral(LITERAL_PLAIN), textDeclaration);
+        m_in.applyDeclaredEncoding(readLiteral(LITERAL_PLAIN), textDeclaration);
         ws = skipWhitespace();
         name = readName();
     }
@@ -738,8 +731,7 @@ LxName XmlParserImpl::intern(const UChar* text, int length) {
 
 LxName XmlParserImpl::readName() {
     // The common case: an ASCII name wholly in the units at hand, interned where it lies.
-    if (m_pushback.empty() && m_input) {
-        XmlInput* in = m_input.get();
+    if (XmlInput* in = m_in.inPlace()) {
         const UChar* units = in->units();
         const int start = in->pos;
         int p = start;
@@ -747,8 +739,7 @@ LxName XmlParserImpl::readName() {
             ++p;
             while (p < in->end && units[p] < 0x80 && (XML_CHAR_CLASS[units[p]] & CC_NAME)) ++p;
             if (p < in->end && units[p] < 0x80) {
-                in->pos = p;
-                if (!in->isText()) m_column += p - start;
+                m_in.advanceTo(in, p);
                 return intern(units + start, p - start);
             }
         }
@@ -762,15 +753,13 @@ LxName XmlParserImpl::readName() {
     m_scratch.append(c);
     for (;;) {
         // Runs of ASCII name characters are taken from the input's units directly.
-        if (m_pushback.empty() && m_input) {
-            XmlInput* in = m_input.get();
+        if (XmlInput* in = m_in.inPlace()) {
             const UChar* units = in->units();
             int p = in->pos;
             while (p < in->end && units[p] < 0x80 && (XML_CHAR_CLASS[units[p]] & CC_NAME)) ++p;
             if (p > in->pos) {
                 m_scratch.append(units + in->pos, p - in->pos);
-                if (!in->isText()) m_column += p - in->pos;
-                in->pos = p;
+                m_in.advanceTo(in, p);
             }
         }
         c = read();
@@ -802,14 +791,12 @@ bool XmlParserImpl::skipWhitespace() {
     bool skipped = false;
     for (;;) {
         // Blanks and tabs in the units at hand are passed over in place.
-        if (m_pushback.empty() && m_input) {
-            XmlInput* in = m_input.get();
+        if (XmlInput* in = m_in.inPlace()) {
             const UChar* units = in->units();
             int p = in->pos;
-            while (p < in->end && (units[p] == 0x20 || units[p] == 0x09)) ++p;
+            while (p < in->end && (units[p] == 0x20 || units[p] == TAB)) ++p;
             if (p > in->pos) {
-                if (!in->isText()) m_column += p - in->pos;
-                in->pos = p;
+                m_in.advanceTo(in, p);
                 skipped = true;
             }
             // After white space, a plain character ahead stays where it is rather than going to
@@ -839,21 +826,21 @@ void XmlParserImpl::readLiteralInto(UnicodeString& value, LiteralMode mode, Unic
     }
     const int valueStart = value.length();
     // Only a terminator of the literal's own input ends it: a quote in an entity's text does not.
-    const size_t ownLevel = m_inputStack.size();
+    const size_t ownLevel = m_in.depth();
     bool endFirst = false;
     const bool entityValue = mode == LITERAL_ENTITY_VALUE;
     if (entityValue) mode = LITERAL_ENTITY;
     for (;;) {
-        if (mode == LITERAL_ATTRIBUTE && terminator != ' ') scanRun(value, CC_ATTRIBUTE);
+        if (mode == LITERAL_ATTRIBUTE && terminator != ' ') m_in.scanRun(value, CC_ATTRIBUTE);
         const UChar32 c = read();
         if (c == END) {
             if (mode == LITERAL_RECOVERY)
                 endFirst = true;
-            else if (!m_halted)
+            else if (!m_in.halted())
                 reportError(XML_UNTERMINATED_LITERAL, charText(q));
             break;
         }
-        const bool own = m_inputStack.size() <= ownLevel;
+        const bool own = m_in.depth() <= ownLevel;
         if (c == terminator && own) {
             // The blank that ends an unquoted literal separates what follows.
             if (terminator == ' ')
@@ -1019,7 +1006,8 @@ UnicodeString XmlParserImpl::getAttributeValue(LxName namespaceUri, LxName name)
 
 UnicodeString XmlParserImpl::getPositionDescription() const {
     if (m_features[NO_POSITION_DESCRIPTION]) return UnicodeString();
-    return XmlErrorReporter::describePosition(m_eventType, m_systemId, m_baseUri, m_line, m_column);
+    return XmlErrorReporter::describePosition(m_eventType, m_in.systemId(), m_in.baseUri(), m_in.line(),
+                                              m_in.column());
 }
 
 void XmlParserImpl::reportError(unsigned short code, const UnicodeString& a, const UnicodeString& b) {

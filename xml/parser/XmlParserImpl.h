@@ -1,16 +1,16 @@
 // XmlParserImpl, the library's own pull parser.
 //
-// The parser is a front over a few collaborators: the input stack (XmlInput, with its decoders),
-// the character reading and encoding detection (XmlParserInput.cpp), the markup and events
-// (XmlParserImpl.cpp), the DTD and entities (XmlDtd.cpp), the MathML entity table
-// (MathMLEntities.cpp) and the error reporter (XmlErrors.cpp).
+// The parser is a front over its collaborators: the input stack (XmlInputStack, over the inputs
+// of XmlInput with their decoders) and the error reporter (XmlErrorReporter). It keeps the event
+// loop and the markup (XmlParserImpl.cpp), its side of the input (XmlParserInput.cpp), the DTD
+// and entities (XmlDtd.cpp) and the MathML entity table (MathMLEntities.cpp).
 #pragma once
 
 #include <PavoCommon/xml/LxXmlParser.h>
 
 #include "xml/namespaces/NamespaceManager.h"
 #include "xml/parser/XmlErrorReporter.h"
-#include "xml/parser/XmlInput.h"
+#include "xml/parser/XmlInputStack.h"
 
 #include <deque>
 #include <map>
@@ -44,14 +44,8 @@ public:
         END_OF_INPUT = 9,
     };
 
-    /// The end mark that read() returns when the input is exhausted; U+FFFF is a character.
-    static constexpr UChar32 END = -1;
-
-    /// Expansion may reach this many UTF-16 units before its ratio to the input is checked: a
-    /// document may use entities freely, but not to turn kilobytes into gigabytes.
-    static constexpr long long EXPANSION_FREE_UNITS = 8LL * 1024 * 1024;
-    /// Beyond the free amount, expansion may not exceed this multiple of the bytes read.
-    static constexpr long long EXPANSION_RATIO = 100;
+    /// The end mark that read() returns when the input is exhausted.
+    static constexpr UChar32 END = XmlInputStack::END;
 
     /// The predefined entities: lt and amp as character references, as XML recommends, so that
     /// their replacement text parses back to the character.
@@ -78,7 +72,7 @@ public:
     void setInput(LxUri& uri, const UnicodeString& encoding, const UnicodeString& baseUri) override;
     void setInput(std::istream& stream, const UnicodeString& encoding, const UnicodeString& baseUri) override;
     void closeStream() override;
-    UnicodeString getInputEncoding() const override { return m_encodingName; }
+    UnicodeString getInputEncoding() const override { return m_in.encodingName(); }
     void defineEntityReplacementText(LxName name, const UnicodeString& text) override;
     int getNamespaceCount(int depth) const override;
     LxName getNamespacePrefix(int index) const override { return m_namespaces->getNamespacePrefix(index); }
@@ -87,8 +81,8 @@ public:
     LxName getNamespace(LxName prefix) const override { return m_namespaces->lookupNamespace(prefix); }
     int getDepth() const override { return m_namespaces->getDepth(); }
     UnicodeString getPositionDescription() const override;
-    int getLineNumber() const override { return m_line; }
-    int getColumnNumber() const override { return m_column; }
+    int getLineNumber() const override { return m_in.line(); }
+    int getColumnNumber() const override { return m_in.column(); }
     bool isWhitespace() const override;
     UnicodeString getText() override;
     LxName getName() const override;
@@ -103,7 +97,7 @@ public:
     EventType getEventType() const override { return m_eventType; }
     EventType next() override;
     EventType nextToken() override;
-    UnicodeString getBaseUri() const override { return m_baseUri; }
+    UnicodeString getBaseUri() const override { return m_in.baseUri(); }
     void addMathMLEntityMap() override;
     void rewind() override;
     void setAutoClose(bool autoClose) override { m_autoClose = autoClose; }
@@ -119,70 +113,18 @@ public:
     };
 
 private:
-    // Reading (XmlParserInput.cpp).
-    UChar32 read() {
-        if (!m_pushback.empty()) {
-            const UChar32 c = m_pushback.back();
-            m_pushback.pop_back();
-            return c;
-        }
-        XmlInput* in = m_input.get();
-        if (in && in->pos < in->end) {
-            const UChar u = in->units()[in->pos];
-            if (u >= 0x20 && u < 0x7F && !in->isText()) {
-                ++in->pos;
-                ++m_column;
-                return u;
-            }
-        }
-        return readSlow();
-    }
-    UChar32 readSlow();
-    void unread(UChar32 c) { m_pushback.push_back(c); }
-    /// The next character without taking it: in place when it is plain ASCII, else read and put
-    /// back.
-    UChar32 peek() {
-        if (m_pushback.empty() && m_input && m_input->pos < m_input->end) {
-            const UChar u = m_input->units()[m_input->pos];
-            if (u >= 0x20 && u < 0x7F) return u;
-        }
-        const UChar32 c = read();
-        if (c != END) unread(c);
-        return c;
-    }
-    /// Whether a character that text takes without a look (so that the token ahead is text) is
-    /// next in the units at hand, with nothing pushed back.
-    bool textAhead() const;
-    /// Takes the character that peek() returned.
-    void skip() { read(); }
-    void unreadString(const UnicodeString& text);
-    /// Appends to out the run of characters ahead that need no attention under the class mask;
-    /// reading stops before the first one that does.
-    void scanRun(UnicodeString& out, unsigned char mask);
-    void checkStream();
-    void detectEncoding();
-    // The three beginnings that tell an encoding: a byte-order mark (after its first byte), a
-    // zero byte, and "<" (taken) followed by zero bytes or not.
-    void detectFromByteOrderMark(int b0);
-    void detectFromLeadingZero();
-    void detectFromLessThan();
-    void setDetectedEncoding(XmlEncodingKind kind, bool bom);
-    void setInputEncoding(const UnicodeString& name);
-    /// Applies an encoding declared by the document or an external entity.
-    void applyDeclaredEncoding(const UnicodeString& name, bool textDeclaration);
-    void startInput(std::istream* stream, std::vector<std::unique_ptr<std::istream>> owned);
-    /// Opens an external entity in front of the input; false when it was skipped.
+    // The parser's side of its input (XmlParserInput.cpp).
+    UChar32 read() { return m_in.read(); }
+    void unread(UChar32 c) { m_in.unread(c); }
+    UChar32 peek() { return m_in.peek(); }
+    void skip() { m_in.skip(); }
+    /// Opens an external entity in front of the input and reads its text declaration; false when
+    /// it was skipped.
     bool pushStream(const UnicodeString& systemId, LxName entity, bool parameter);
-    /// Reads an entity's replacement text in front of the input. False (after a report that ends
-    /// the document) when the entity is being expanded already or the expansion grows too large.
-    bool pushText(const UnicodeString& text, LxName entity, bool parameter);
-    bool checkExpansion(LxName entity, bool parameter, long long units);
-    void popInput();
-    void readTextDeclaration();
-    long long totalBytesRead() const;
-    void settleInput() {
-        if (m_input) m_input->settle();
+    bool pushText(const UnicodeString& text, LxName entity, bool parameter) {
+        return m_in.pushText(text, entity, parameter);
     }
+    void readTextDeclaration();
 
     // Markup and events (XmlParserImpl.cpp).
     void reset();
@@ -234,7 +176,6 @@ private:
     LxName intern(const UChar* text, int length);
     LxName intern(const UnicodeString& text) { return intern(text.getBuffer(), text.length()); }
     void expandInContent(LxName name);
-    void halt() { m_halted = true; }
 
     // DTD and entities (XmlDtd.cpp).
     void resetEntities();
@@ -248,7 +189,6 @@ private:
     /// The optional NDATA part of an external general entity.
     void readNotationPart(const UnicodeString& head, const UnicodeString& systemId);
     void loadExternalSubset(const UnicodeString& systemId);
-    void mergeEntityTables(const EntityTables& tables);
     void readParameterReference(bool external);
     void parseConditionalSection(int& includeDepth);
     bool textEndsWith(const char16_t* tail) const;
@@ -269,8 +209,7 @@ private:
     TokenKind m_tokenKind = NO_TOKEN;
     bool m_doctypeSeen = false;
     bool m_rootSeen = false;
-    bool m_begun = false;  // the first bytes and the XML declaration have been read
-    bool m_halted = false;
+    bool m_begun = false;           // the first bytes and the XML declaration have been read
     bool m_externalSubset = false;  // this parser reads an external DTD subset
     UnicodeString m_text;
     int m_textStart = 0;
@@ -283,28 +222,7 @@ private:
     EntityTables m_entities;
     unsigned m_predefinedIntact = 0;  // bit per predefined entity whose text is the standard one
 
-    // The input stack: the current input, and the saved readers of the enclosing ones.
-    struct SavedInput {
-        std::unique_ptr<XmlInput> input;
-        int line, column;
-        UnicodeString systemId, baseUri, encodingName;
-        std::vector<UChar32> pushback;
-        bool bomSeen;
-    };
-    std::unique_ptr<XmlInput> m_input;
-    std::vector<SavedInput> m_inputStack;
-    std::istream* m_mainStream = nullptr;
-    std::unique_ptr<std::istream> m_ownedMainStream;
-    std::vector<UChar32> m_pushback;  // read last pushed first
-    int m_line = -1;
-    int m_column = -1;
-    UnicodeString m_systemId;
-    UnicodeString m_baseUri;
-    bool m_xml11 = false;
-    UnicodeString m_encodingName;
-    bool m_bomSeen = false;
-    long long m_poppedBytes = 0;
-    long long m_expandedUnits = 0;
+    XmlInputStack m_in{*this, m_features};
 
     bool m_autoClose = true;
     XmlErrorReporter m_errors;

@@ -1,201 +1,10 @@
-// The parser's character source: opening inputs, encoding detection, reading with line-end
-// normalisation, counting and character checks, push-back, and the stack of nested inputs.
+// The parser's side of its input: opening the document, rewinding it, reading an external
+// entity's text declaration, and expanding an entity in front of the input.
 #include "xml/parser/XmlParserImpl.h"
 
-#include <PavoCommon/foundation/LxString.h>
-#include <PavoCommon/streams/LxKCVStream.h>
-
 #include "foundation/ErrorRaise.h"
-#include "xml/parser/XmlCharClass.h"
-
-#include <unicode/locid.h>
-#include <unicode/utf16.h>
-
-#include <cstdio>
-#include <initializer_list>
-#include <iterator>
 
 namespace VexoCommon {
-
-namespace {
-
-constexpr XmlUnitClassTable UNIT_CLASS{};
-
-bool isUnicodeFamily(XmlEncodingKind kind) {
-    return kind >= ENCODING_UTF16 && kind <= ENCODING_UTF32BE;
-}
-
-struct EncodingAlias {
-    LxNameEnum name;
-    XmlEncodingKind kind;
-};
-
-// The encodings that the parser decodes itself, by their built-in names.
-constexpr EncodingAlias DECODED_ENCODINGS[] = {
-    {NAME_ANSI_X3_4, ENCODING_ASCII},
-    {NAME_ANSI_X3_4_1968, ENCODING_ASCII},
-    {NAME_ANSI_X3_4_1986, ENCODING_ASCII},
-    {NAME_ASCII, ENCODING_ASCII},
-    {NAME_ISO646_US, ENCODING_ASCII},
-    {NAME_ISO_646_IRV, ENCODING_ASCII},
-    {NAME_ISO_646_IRV_1991, ENCODING_ASCII},
-    {NAME_US_ASCII, ENCODING_ASCII},
-    {NAME_ISO_8859_1, ENCODING_LATIN1},
-    {NAME_ISO__8859_1, ENCODING_LATIN1},
-    {NAME_ISO_8859_1_1987, ENCODING_LATIN1},
-    {NAME_LATIN1, ENCODING_LATIN1},
-    {NAME_UTF_8, ENCODING_UTF8},
-    {NAME_UTF_16LE, ENCODING_UTF16LE},
-    {NAME_UTF_16BE, ENCODING_UTF16BE},
-    {NAME_UTF_32LE, ENCODING_UTF32LE},
-    {NAME_UTF_32BE, ENCODING_UTF32BE},
-    {NAME_UTF_16, ENCODING_UTF16},
-    {NAME_UCS_2, ENCODING_UTF16},
-    {NAME_ISO_10646_UCS_2, ENCODING_UTF16},
-    {NAME_UNICODE, ENCODING_UTF16},
-    {NAME_UTF_32, ENCODING_UTF32},
-    {NAME_UCS_4, ENCODING_UTF32},
-    {NAME_ISO_10646_UCS_4, ENCODING_UTF32},
-};
-
-// The kind that an encoding name gives, or -1 for a name that needs the conversion stream.
-int kindOfName(const UnicodeString& name) {
-    UnicodeString key(name);
-    key.trim().toUpper(icu::Locale::getRoot());
-    const LxNameEnum id = LxNameTable::getBuiltinNameEnum(key);
-    for (const EncodingAlias& alias : DECODED_ENCODINGS)
-        if (alias.name == id) return alias.kind;
-    return -1;
-}
-
-// Puts the bytes taken back in front of the input, the last first; the end marks among them are
-// skipped.
-void putBack(XmlInput& in, std::initializer_list<int> taken) {
-    for (auto it = std::rbegin(taken); it != std::rend(taken); ++it)
-        if (*it >= 0) in.putBackByte(*it);
-}
-
-UnicodeString codePointText(UChar32 c) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "U+%04X", unsigned(c));
-    return UnicodeString(buffer, -1, US_INV);
-}
-
-}  // namespace
-
-// Reading
-
-UChar32 XmlParserImpl::readSlow() {
-    for (;;) {
-        if (m_halted) return END;
-        XmlInput* in = m_input.get();
-        if (!in) return END;
-        if (in->pos >= in->end && !in->refill()) {
-            if (in->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
-            if (m_inputStack.empty()) return END;
-            popInput();
-            if (!m_pushback.empty()) {
-                const UChar32 c = m_pushback.back();
-                m_pushback.pop_back();
-                return c;
-            }
-            continue;
-        }
-        const UChar* units = in->units();
-        UChar32 c = units[in->pos++];
-        if (U16_IS_LEAD(c) && in->pos < in->end && U16_IS_TRAIL(units[in->pos]))
-            c = U16_GET_SUPPLEMENTARY(c, units[in->pos++]);
-        if (in->isText()) return c;  // replacement text was read and checked where it was declared
-        if (c == CARRIAGE_RETURN) {
-            // CR LF and CR NEL are one line end; the character after a lone CR stays unread.
-            if (in->pos >= in->end) {
-                in->refill();
-                if (in->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
-            }
-            if (in->pos < in->end) {
-                const UChar next = in->units()[in->pos];
-                if (next == LINE_FEED || next == NEXT_LINE) ++in->pos;
-            }
-            ++m_line;
-            m_column = 0;
-            return LINE_FEED;
-        }
-        if (c == LINE_FEED || (m_xml11 && (c == NEXT_LINE || c == LINE_SEPARATOR))) {
-            ++m_line;
-            m_column = 0;
-            return LINE_FEED;
-        }
-        if (!m_features[NO_CHARACTER_CHECK] && !isXmlChar(c))
-            reportError(XML_INVALID_CHARACTER, codePointText(c));
-        ++m_column;
-        return c;
-    }
-}
-
-bool XmlParserImpl::textAhead() const {
-    const XmlInput* in = m_input.get();
-    if (!m_pushback.empty() || !in || in->isText() || m_halted || in->pos >= in->end) return false;
-    return (UNIT_CLASS.bits[in->units()[in->pos]] & (CC_TEXT | CC_LINE_FEED)) != 0;
-}
-
-void XmlParserImpl::unreadString(const UnicodeString& text) {
-    for (int i = text.length(); i > 0;) {
-        UChar32 c;
-        U16_PREV(text.getBuffer(), 0, i, c);
-        m_pushback.push_back(c);
-    }
-}
-
-void XmlParserImpl::scanRun(UnicodeString& out, unsigned char mask) {
-    if (!m_pushback.empty() || !m_input) return;
-    for (;;) {
-        XmlInput* in = m_input.get();
-        const UChar* units = in->units();
-        const int start = in->pos;
-        int p = start;
-        const int end = in->end;
-        // Line feeds go into the run where the class allows them; only CR needs the reader.
-        const unsigned char lineFeeds = (mask & CC_ATTRIBUTE) == 0 ? CC_LINE_FEED : 0;
-        int lastLineFeed = -1, lineCount = 0;
-        for (;;) {
-            // Four units at a time while all four are plain, then one by one.
-            while (p + 4 <= end && (UNIT_CLASS.bits[units[p]] & UNIT_CLASS.bits[units[p + 1]] &
-                                    UNIT_CLASS.bits[units[p + 2]] & UNIT_CLASS.bits[units[p + 3]] & mask))
-                p += 4;
-            if (p >= end) break;
-            const unsigned char bits = UNIT_CLASS.bits[units[p]];
-            if (!(bits & mask)) {
-                if (!(bits & lineFeeds)) break;
-                lastLineFeed = p;
-                ++lineCount;
-            }
-            ++p;
-        }
-        if (p > start) {
-            out.append(units + start, p - start);
-            if (!in->isText()) {
-                if (lineCount) {
-                    m_line += lineCount;
-                    m_column = p - lastLineFeed - 1;
-                } else {
-                    m_column += p - start;
-                }
-            }
-            in->pos = p;
-        }
-        // A run that reaches the end of the units goes on after the next refill.
-        if (p < end || in->isText() || m_halted || !in->refill()) {
-            if (in->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
-            return;
-        }
-    }
-}
-
-// Opening and closing inputs
-
-void XmlParserImpl::startInput(std::istream* stream, std::vector<std::unique_ptr<std::istream>> owned) {
-    m_input = std::make_unique<XmlInput>(stream, std::move(owned));
-}
 
 void XmlParserImpl::setInput(LxUri& uri, const UnicodeString& encoding, const UnicodeString& baseUri) {
     closeStream();
@@ -203,344 +12,58 @@ void XmlParserImpl::setInput(LxUri& uri, const UnicodeString& encoding, const Un
     LxUri::ContentInfo info;
     std::istream* stream = uri.getStream(&info, nullptr, true);
     if (!stream) throwIOError(IO_CANNOT_OPEN_FILE, SOURCE_PARSER_SET_INPUT, uri.toString());
-    m_ownedMainStream.reset(stream);
-    m_mainStream = stream;
-    m_systemId = uri.toString();
-    m_baseUri = baseUri.isEmpty() ? uri.getBaseString() : baseUri;
-    startInput(stream, {});
-    setInputEncoding(encoding);
-    checkStream();
+    std::unique_ptr<std::istream> owned(stream);
+    m_in.open(stream, std::move(owned), uri.toString(), baseUri.isEmpty() ? uri.getBaseString() : baseUri);
+    m_in.setInputEncoding(encoding);
+    m_in.checkStream();
 }
 
 void XmlParserImpl::setInput(std::istream& stream, const UnicodeString& encoding,
                              const UnicodeString& baseUri) {
     closeStream();
     reset();
-    m_baseUri = baseUri;
-    m_mainStream = &stream;
-    startInput(&stream, {});
-    setInputEncoding(encoding);
-    checkStream();
+    m_in.open(&stream, nullptr, UnicodeString(), baseUri);
+    m_in.setInputEncoding(encoding);
+    m_in.checkStream();
 }
 
 void XmlParserImpl::closeStream() {
-    while (!m_inputStack.empty()) popInput();
-    m_input.reset();
-    // A stream that the parser opened goes; the caller's stays known, so that rewind() can read
-    // it again.
-    if (m_ownedMainStream) {
-        m_ownedMainStream.reset();
-        m_mainStream = nullptr;
-    }
+    m_in.close();
 }
 
 void XmlParserImpl::rewind() {
-    std::istream* stream = m_mainStream;
-    std::unique_ptr<std::istream> owned = std::move(m_ownedMainStream);
-    const UnicodeString encodingName = m_encodingName;
-    const UnicodeString baseUri = m_baseUri;
-    const UnicodeString systemId = m_systemId;
-    const XmlEncodingKind kind = m_input ? m_input->encoding() : ENCODING_NONE;
-    m_mainStream = nullptr;
-    try {
-        closeStream();
-    } catch (const LxError&) {
-    }
-    // The end of a document that the parser opened from a URI has closed it: it is opened again.
-    if (!stream && !systemId.isEmpty()) {
-        stream = LxUri(systemId, LxUri::URISTR_CSS).getStream();
-        if (!stream) throwIOError(IO_CANNOT_OPEN_FILE, SOURCE_PARSER_SET_INPUT, systemId);
-        owned.reset(stream);
-    }
-    if (!stream) return;
-    stream->clear(stream->rdbuf() ? std::ios::goodbit : std::ios::badbit);
-    if (stream->good()) stream->rdbuf()->pubseekpos(0, std::ios::in);
+    XmlInputStack::MainInput main = m_in.rewindMain();
+    if (!main.stream) return;
     reset();
-    m_mainStream = stream;
-    m_ownedMainStream = std::move(owned);
-    m_baseUri = baseUri;
-    m_systemId = systemId;
-    startInput(stream, {});
-    m_input->setEncoding(kind);
-    checkStream();
-    setInputEncoding(encodingName);
-}
-
-void XmlParserImpl::checkStream() {
-    if (!m_input) throwLibError(LIB_CANNOT_SET_VALUE, SOURCE_PARSER_CHECK_STREAM);
-    const int b = m_input->takeByte();
-    if (b < 0) {
-        if (m_input->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
-        throwIOError(IO_UNEXPECTED_END, SOURCE_PARSER_CHECK_STREAM);
-    }
-    m_input->putBackByte(b);
-}
-
-// Encodings
-
-void XmlParserImpl::setDetectedEncoding(XmlEncodingKind kind, bool bom) {
-    static const char16_t* const NAMES[][2] = {
-        {nullptr, nullptr},       {u"UTF-8", u"UTF-8"}, {nullptr, nullptr},       {u"UTF-16LE", u"UTF-16"},
-        {u"UTF-16BE", u"UTF-16"}, {nullptr, nullptr},   {u"UTF-32LE", u"UTF-32"}, {u"UTF-32BE", u"UTF-32"},
-    };
-    if (kind < 0 || kind > ENCODING_UTF32BE || !NAMES[kind][0] || !m_input) return;
-    m_input->setEncoding(kind);
-    m_bomSeen = bom;
-    m_encodingName = UnicodeString(NAMES[kind][bom ? 1 : 0]);
-}
-
-void XmlParserImpl::detectEncoding() {
-    XmlInput& in = *m_input;
-    const int b0 = in.takeByte();
-    if (b0 < 0) {
-        if (in.bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
-        return;
-    }
-    if (b0 == 0xEF || b0 == 0xFE || b0 == 0xFF) {
-        detectFromByteOrderMark(b0);
-        return;
-    }
-    if (b0 == 0x00) {
-        detectFromLeadingZero();
-        return;
-    }
-    const XmlEncodingKind kind = in.encoding();
-    if (b0 == '<' && (kind == ENCODING_NONE || kind == ENCODING_UTF16 || kind == ENCODING_UTF32)) {
-        detectFromLessThan();
-        return;
-    }
-    in.putBackByte(b0);
-}
-
-void XmlParserImpl::detectFromByteOrderMark(int b0) {
-    XmlInput& in = *m_input;
-    const int b1 = in.takeByte();
-    if (b0 == 0xFF && b1 == 0xFE) {
-        const int b2 = in.takeByte();
-        const int b3 = b2 < 0 ? -1 : in.takeByte();
-        if (b2 == 0 && b3 == 0) {
-            setDetectedEncoding(ENCODING_UTF32LE, true);
-            return;
-        }
-        // Not UTF-32: the two bytes are the first character.
-        putBack(in, {b2, b3});
-        setDetectedEncoding(ENCODING_UTF16LE, true);
-        return;
-    }
-    if (b0 == 0xFE && b1 == 0xFF) {
-        setDetectedEncoding(ENCODING_UTF16BE, true);
-        return;
-    }
-    if (b0 != 0xEF) {
-        reportError(XML_INVALID_INPUT);
-        return;
-    }
-    const int b2 = b1 == 0xBB ? in.takeByte() : -1;
-    if (b2 == 0xBF) {
-        setDetectedEncoding(ENCODING_UTF8, true);
-        return;
-    }
-    // A broken mark is reported and dropped. Otherwise there is no mark: the bytes begin the
-    // text, whose first character lies in U+F000 to U+FFFF.
-    if (b1 == 0xBB && (b2 < 0x80 || b2 > 0xBF)) {
-        reportError(XML_INVALID_INPUT);
-        return;
-    }
-    putBack(in, {b0, b1, b2});
-}
-
-void XmlParserImpl::detectFromLeadingZero() {
-    XmlInput& in = *m_input;
-    const int b1 = in.takeByte();
-    if (b1 != 0) {
-        putBack(in, {0, b1});
-        setDetectedEncoding(ENCODING_UTF16BE, false);
-        return;
-    }
-    const int b2 = in.takeByte();
-    const int b3 = b2 < 0 ? -1 : in.takeByte();
-    if (b2 == 0xFE && b3 == 0xFF) {
-        setDetectedEncoding(ENCODING_UTF32BE, true);
-        return;
-    }
-    putBack(in, {0, 0, b2, b3});
-    setDetectedEncoding(ENCODING_UTF32BE, false);
-}
-
-void XmlParserImpl::detectFromLessThan() {
-    // "<" then zero bytes: the little-endian forms, whose first character is "<".
-    XmlInput& in = *m_input;
-    const int b1 = in.takeByte();
-    const int b2 = b1 == 0 ? in.takeByte() : -1;
-    const int b3 = b2 == 0 ? in.takeByte() : -1;
-    const XmlEncodingKind detected = b1 != 0              ? ENCODING_UTF8
-                                     : b2 == 0 && b3 == 0 ? ENCODING_UTF32LE
-                                                          : ENCODING_UTF16LE;
-    putBack(in, {'<', b1, b2, b3});
-    setDetectedEncoding(detected, false);
-}
-
-void XmlParserImpl::setInputEncoding(const UnicodeString& name) {
-    m_encodingName = name;
-    if (name.isEmpty() || !m_input || m_input->isConverted()) return;
-    const int kind = kindOfName(name);
-    if (kind >= 0) {
-        const XmlEncodingKind current = m_input->encoding();
-        if (kind == ENCODING_UTF16 && (current == ENCODING_UTF16LE || current == ENCODING_UTF16BE)) return;
-        if (kind == ENCODING_UTF32 && (current == ENCODING_UTF32LE || current == ENCODING_UTF32BE)) return;
-        m_input->setEncoding(XmlEncodingKind(kind));
-        return;
-    }
-    if (m_features[STRICT_ENCODING]) reportError(XML_UNSUPPORTED_ENCODING, name);
-    LxCStr bytes(name);
-    const std::string& narrow = bytes.getBytes(nullptr);
-    bool open = false;
-    m_input->convertThrough([&](std::istream* source) {
-        auto* converter = new LxKCVStream(source, narrow.c_str());
-        open = converter->is_open();
-        return converter;
-    });
-    if (open) {
-        m_input->setEncoding(ENCODING_UTF16LE);
-        return;
-    }
-    if (m_features[IGNORE_UNSUPPORTED_ENCODING]) {
-        m_input->dropConversion();
-        return;
-    }
-    reportError(XML_UNSUPPORTED_ENCODING, name);
-}
-
-void XmlParserImpl::applyDeclaredEncoding(const UnicodeString& name, bool textDeclaration) {
-    if (!m_input) return;
-    if (m_input->isConverted()) {
-        m_encodingName = name;
-        return;
-    }
-    const XmlEncodingKind old = m_input->encoding();
-    const int declared = kindOfName(name);
-    // A byte order that is known already wins over any declaration: the declaration itself was
-    // decoded by it. A byte-order mark that the declaration contradicts is reported.
-    if (isUnicodeFamily(old)) {
-        if (!textDeclaration && m_bomSeen) {
-            const bool sameFamily =
-                declared == old ||
-                (declared == ENCODING_UTF16 && (old == ENCODING_UTF16LE || old == ENCODING_UTF16BE)) ||
-                (declared == ENCODING_UTF32 && (old == ENCODING_UTF32LE || old == ENCODING_UTF32BE));
-            if (!sameFamily) reportError(XML_ENCODING_CONFLICT, name);
-        }
-        return;
-    }
-    // Read as 8-bit text, the declaration cannot name a UTF-16 or UTF-32 form truthfully.
-    if (declared >= 0 && isUnicodeFamily(XmlEncodingKind(declared))) return;
-    setInputEncoding(name);
-}
-
-// Nested inputs
-
-long long XmlParserImpl::totalBytesRead() const {
-    long long total = m_poppedBytes + (m_input ? m_input->bytesRead() : 0);
-    for (const SavedInput& saved : m_inputStack) total += saved.input->bytesRead();
-    return total;
-}
-
-bool XmlParserImpl::checkExpansion(LxName entity, bool parameter, long long units) {
-    if (!entity.isEmpty()) {
-        auto expanding = [&](const XmlInput* in) {
-            return in && in->entityName() == entity && in->isParameterEntity() == parameter;
-        };
-        bool recursive = expanding(m_input.get());
-        for (const SavedInput& saved : m_inputStack) recursive = recursive || expanding(saved.input.get());
-        if (recursive) {
-            UnicodeString reference(parameter ? u"%" : u"&");
-            reference.append(entity.toString()).append(u';');
-            halt();
-            reportError(XML_RECURSIVE_ENTITY, reference);
-            return false;
-        }
-    }
-    m_expandedUnits += units;
-    if (m_expandedUnits > EXPANSION_FREE_UNITS && m_expandedUnits > EXPANSION_RATIO * totalBytesRead()) {
-        halt();
-        reportError(XML_EXPANSION_LIMIT);
-        return false;
-    }
-    return true;
-}
-
-bool XmlParserImpl::pushText(const UnicodeString& text, LxName entity, bool parameter) {
-    if (!checkExpansion(entity, parameter, text.length())) return false;
-    if (text.isEmpty()) return true;
-    auto input = std::make_unique<XmlInput>(text, entity, parameter);
-    m_inputStack.push_back({std::move(m_input), m_line, m_column, m_systemId, m_baseUri, m_encodingName,
-                            std::move(m_pushback), m_bomSeen});
-    m_pushback.clear();
-    m_input = std::move(input);
-    return true;
+    m_in.restart(std::move(main));
 }
 
 bool XmlParserImpl::pushStream(const UnicodeString& systemId, LxName entity, bool parameter) {
-    if (!checkExpansion(entity, parameter, 0)) return false;
-    LxUri uri(LxUri(m_baseUri, LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS);
-    std::istream* stream = uri.getStream(nullptr, nullptr, false);
-    if (!stream) {
-        if (uri.isFile()) throwIOError(IO_CANNOT_OPEN_FILE, SOURCE_PARSER_PUSH_STREAM, uri.toString());
-        return false;  // a remote entity that cannot be fetched is skipped
-    }
-    std::vector<std::unique_ptr<std::istream>> owned;
-    owned.emplace_back(stream);
-    m_inputStack.push_back({std::move(m_input), m_line, m_column, m_systemId, m_baseUri, m_encodingName,
-                            std::move(m_pushback), m_bomSeen});
-    m_pushback.clear();
-    startInput(stream, std::move(owned));
-    m_input->setEntity(entity, parameter);
-    m_systemId = uri.getLocalPath();
-    // The entity's own references resolve against its own folder, however it was named.
-    m_baseUri = uri.getBaseString();
-    m_line = 1;
-    m_column = 0;
-    m_encodingName.remove();
-    m_bomSeen = false;
-    detectEncoding();
+    if (!m_in.pushStream(systemId, entity, parameter)) return false;
     readTextDeclaration();
-    settleInput();
+    m_in.settle();
     return true;
-}
-
-void XmlParserImpl::popInput() {
-    if (m_inputStack.empty()) return;
-    if (m_input && !m_input->isText()) m_poppedBytes += m_input->bytesRead();
-    SavedInput& saved = m_inputStack.back();
-    m_input = std::move(saved.input);
-    m_line = saved.line;
-    m_column = saved.column;
-    m_systemId = std::move(saved.systemId);
-    m_baseUri = std::move(saved.baseUri);
-    m_encodingName = std::move(saved.encodingName);
-    m_pushback = std::move(saved.pushback);
-    m_bomSeen = saved.bomSeen;
-    m_inputStack.pop_back();
 }
 
 void XmlParserImpl::readTextDeclaration() {
     UnicodeString look;
     UChar32 c = END;
     while (look.length() < 6) {
-        c = read();
+        c = m_in.read();
         if (c == END || isXmlWhitespace(c)) break;
         look.append(c);
     }
     if (look != u"<?xml" || !isXmlWhitespace(c)) {
         // Not a text declaration: the entity's content is read unchanged, from its first character.
-        if (isXmlWhitespace(c)) unread(c);
-        unreadString(look);
+        if (isXmlWhitespace(c)) m_in.unread(c);
+        m_in.unreadString(look);
         return;
     }
     skipWhitespace();
     LxName name = readName();
     if (name == NAME_version) {
         skipWhitespace();
-        if (read() != '=') reportError(XML_MISSING_DECLARATION_EQUALS, u"<?xml version");
+        if (m_in.read() != '=') reportError(XML_MISSING_DECLARATION_EQUALS, u"<?xml version");
         skipWhitespace();
         readLiteral(LITERAL_PLAIN);
         skipWhitespace();
@@ -548,17 +71,16 @@ void XmlParserImpl::readTextDeclaration() {
     }
     if (!name.isEmpty() && name.toString() == u"encoding") {
         skipWhitespace();
-        if (read() != '=') reportError(XML_MISSING_DECLARATION_EQUALS, u"encoding");
+        if (m_in.read() != '=') reportError(XML_MISSING_DECLARATION_EQUALS, u"encoding");
         skipWhitespace();
-        applyDeclaredEncoding(readLiteral(LITERAL_PLAIN), true);
+        m_in.applyDeclaredEncoding(readLiteral(LITERAL_PLAIN), true);
     }
     skipWhitespace();
-    c = read();
-    if (c != '?' || (c = read()) != '>') {
+    c = m_in.read();
+    if (c != '?' || (c = m_in.read()) != '>') {
         UnicodeString character;
         if (c != END) character.append(c);
         reportError(XML_UNEXPECTED_CHARACTER, character);
     }
 }
-
 }  // namespace VexoCommon

@@ -349,3 +349,20 @@ TEST(XmlParserInput, RewindReadsAUriInputAgainOnceItHasClosed) {
     p->rewind();
     EXPECT_EQ(pavotest::events(*p, true, true), first);
 }
+
+TEST(XmlParserInput, RewindInsideAnExternalEntityReadsTheDocumentFromItsOwnPlace) {
+    Folder folder;
+    folder.write("sub/e.xml", "<q>t</q>");
+    const std::string doc =
+        folder.write("doc.xml", "<!DOCTYPE r [<!ENTITY e SYSTEM 'sub/e.xml'>]><r>&e;</r>");
+    auto p = LxXmlUtil::createXmlParser();
+    p->setInput(UnicodeString::fromUTF8(doc), UnicodeString(), UnicodeString());
+    const std::string whole = pavotest::events(*p, false, true);
+    p->rewind();
+    ASSERT_EQ(p->next(), LxXmlParser::START_TAG);
+    ASSERT_EQ(p->next(), LxXmlParser::START_TAG);  // q, from the entity's file
+    p->rewind();
+    EXPECT_EQ(utf8(p->getBaseUri()),
+              utf8(LxUri(UnicodeString::fromUTF8(doc), LxUri::URISTR_CSS).getBaseString()));
+    EXPECT_EQ(pavotest::events(*p, false, true), whole);
+}
