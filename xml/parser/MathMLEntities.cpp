@@ -1,7 +1,9 @@
 // The built-in table of the MathML 2.0 character entities.
 #include <PavoCommon/foundation/LxLock.h>
 
-#include "xml/parser/XmlParserImpl.h"
+#include <PavoCommon/xml/LxXmlParser.h>
+
+#include "xml/parser/XmlEntityTables.h"
 
 #include <atomic>
 #include <map>
@@ -55,19 +57,11 @@ const UnicodeString& LxXmlParser::getMathMLEntity(const UnicodeString& name) {
     return found->second;
 }
 
-void XmlParserImpl::addMathMLEntityMap() {
-    mergeMathMLEntities();
-}
-
-void XmlParserImpl::mergeMathMLEntities() {
+void XmlEntityTables::mergeMathML(const Intern& intern) {
     const auto& entries = initMathMLEntityTable();
     LxMutex guard(mathMLEntities().lock);
-    for (const auto& [name, text] : entries) {
-        if (name.isEmpty()) continue;
-        const LxName id = intern(name);
-        if (!m_entities.general.count(id) && !m_entities.externalGeneral.count(id))
-            m_entities.general.emplace(id, text);
-    }
+    for (const auto& [name, text] : entries)
+        if (!name.isEmpty()) declare(intern(name), false, false, text);
 }
 
 }  // namespace VexoCommon

@@ -24,16 +24,10 @@ const char16_t XLINK_NAMESPACE[] = u"http://www.w3.org/1999/xlink";
 const char16_t* const MATHML2_DTD_LOCATIONS[] = {u"http://www.w3.org/Math/DTD/mathml2/",
                                                  u"https://www.w3.org/Math/DTD/mathml2/"};
 
-// An external subset's entities, with names as texts: run-time name ids live only as long as the
-// shared name table, the cache as long as the library.
-struct CachedEntityTables {
-    using Entries = std::vector<std::pair<UnicodeString, UnicodeString>>;
-    Entries general, parameter, externalGeneral, externalParameter;
-};
-
+// The entity tables of external subsets, by absolute URI, for as long as the library lives.
 struct DtdCache {
     LxLock lock;
-    std::map<UnicodeString, std::shared_ptr<const CachedEntityTables>> entries;
+    std::map<UnicodeString, std::shared_ptr<const XmlEntityTables::Snapshot>> entries;
 };
 
 DtdCache& dtdCache() {
@@ -41,7 +35,7 @@ DtdCache& dtdCache() {
     return cache;
 }
 
-std::shared_ptr<const CachedEntityTables> lookupCachedDtd(const UnicodeString& key) {
+std::shared_ptr<const XmlEntityTables::Snapshot> lookupCachedDtd(const UnicodeString& key) {
     DtdCache& cache = dtdCache();
     LxMutex guard(cache.lock);
     auto found = cache.entries.find(key);
@@ -49,18 +43,11 @@ std::shared_ptr<const CachedEntityTables> lookupCachedDtd(const UnicodeString& k
 }
 
 // Inserts the record unless another one was stored meanwhile; returns the one kept.
-std::shared_ptr<const CachedEntityTables> storeCachedDtd(const UnicodeString& key,
-                                                         std::shared_ptr<const CachedEntityTables> tables) {
+std::shared_ptr<const XmlEntityTables::Snapshot> storeCachedDtd(
+    const UnicodeString& key, std::shared_ptr<const XmlEntityTables::Snapshot> tables) {
     DtdCache& cache = dtdCache();
     LxMutex guard(cache.lock);
     return cache.entries.emplace(key, std::move(tables)).first->second;
-}
-
-CachedEntityTables::Entries toTexts(const XmlParserImpl::EntityTable& table) {
-    CachedEntityTables::Entries entries;
-    entries.reserve(table.size());
-    for (const auto& [id, text] : table) entries.emplace_back(LxName(LxNameEnum(id)).toString(), text);
-    return entries;
 }
 
 bool isQuote(UChar32 c) {
@@ -83,27 +70,12 @@ LxUri absoluteUri(const LxUri& uri) {
 
 // Entity tables
 
-void XmlParserImpl::resetEntities() {
-    // Always refilled: a predefined entity redefined by one document does not reach the next.
-    m_entities = EntityTables();
-    for (const PredefinedEntity& p : PREDEFINED_ENTITIES)
-        m_entities.general.emplace(p.name, UnicodeString(p.text));
-    m_predefinedIntact = (1u << PREDEFINED_COUNT) - 1;
-}
-
 void XmlParserImpl::defineEntityReplacementText(LxName name, const UnicodeString& text) {
-    m_entities.general[name] = text;
-    for (int i = 0; i < PREDEFINED_COUNT; ++i)
-        if (name == PREDEFINED_ENTITIES[i].name) m_predefinedIntact &= ~(1u << i);
+    m_entities.define(name, text);
 }
 
 UnicodeString XmlParserImpl::lookupEntity(LxName name, bool parameter) const {
-    const EntityTable& internal = parameter ? m_entities.parameter : m_entities.general;
-    auto found = internal.find(name);
-    if (found != internal.end()) return found->second;
-    const EntityTable& external = parameter ? m_entities.externalParameter : m_entities.externalGeneral;
-    found = external.find(name);
-    if (found != external.end()) return found->second;
+    if (const UnicodeString* text = m_entities.find(name, parameter)) return *text;
     if (m_features[IGNORE_UNDEFINED_ENTITY]) return UnicodeString();
     return LxBogusString::BOGUS_VALUE;
 }
@@ -268,7 +240,7 @@ void XmlParserImpl::readParameterReference(bool external) {
         if (!external) reportError(XML_WARNING_UNDEFINED_PARAMETER_ENTITY, name.toString());
         return;
     }
-    if (m_entities.externalParameter.count(name) && !m_entities.parameter.count(name)) {
+    if (m_entities.isExternal(name, true)) {
         if (!m_features[IGNORE_UNDEFINED_ENTITY]) {
             pushStream(text, name, true);
             return;
@@ -318,13 +290,7 @@ void XmlParserImpl::parseEntityDecl() {
         unread(c);
         value = readLiteral(LITERAL_ENTITY_VALUE, &m_text);
     }
-    if (!name.isEmpty()) {
-        EntityTable& internal = parameter ? m_entities.parameter : m_entities.general;
-        EntityTable& outside = parameter ? m_entities.externalParameter : m_entities.externalGeneral;
-        // The first declaration of a name wins.
-        if (!internal.count(name) && !outside.count(name))
-            (external ? outside : internal).emplace(name, value);
-    }
+    if (!name.isEmpty()) m_entities.declare(name, parameter, external, value);
     if (external && !parameter) readNotationPart(head, value);
     appendWhitespace();
     c = read();
@@ -390,18 +356,17 @@ void XmlParserImpl::loadExternalSubset(const UnicodeString& systemId) {
     const UnicodeString& key = uri.toString();
     for (const char16_t* location : MATHML2_DTD_LOCATIONS) {
         if (key.startsWith(location)) {
-            mergeMathMLEntities();
+            addMathMLEntityMap();
             return;
         }
     }
     XmlCallbackGuard guard(m_errors);
     try {
-        std::shared_ptr<const CachedEntityTables> tables = lookupCachedDtd(key);
+        std::shared_ptr<const XmlEntityTables::Snapshot> tables = lookupCachedDtd(key);
         if (!tables) {
             LxPtr<XmlParserImpl> subset(new XmlParserImpl());
             subset->m_externalSubset = true;
             LxUri input(key, LxUri::URISTR_CSS);
-            auto record = std::make_shared<CachedEntityTables>();
             try {
                 subset->setInput(input, UnicodeString(), UnicodeString());
                 subset->parseExternalSubset();
@@ -409,26 +374,10 @@ void XmlParserImpl::loadExternalSubset(const UnicodeString& systemId) {
                 // An empty subset declares nothing; it is no error.
                 if (error.getErrorCode() != IO_UNEXPECTED_END) throw;
             }
-            const EntityTables& found = subset->m_entities;
-            record->general = toTexts(found.general);
-            record->parameter = toTexts(found.parameter);
-            record->externalGeneral = toTexts(found.externalGeneral);
-            record->externalParameter = toTexts(found.externalParameter);
-            tables = storeCachedDtd(key, std::move(record));
+            tables = storeCachedDtd(
+                key, std::make_shared<XmlEntityTables::Snapshot>(subset->m_entities.snapshot()));
         }
-        auto merge = [this](const CachedEntityTables::Entries& entries, EntityTable& into,
-                            const EntityTable& internal, const EntityTable& outside) {
-            for (const auto& [name, text] : entries) {
-                const LxName id = intern(name);
-                if (!internal.count(id) && !outside.count(id)) into.emplace(id, text);
-            }
-        };
-        merge(tables->general, m_entities.general, m_entities.general, m_entities.externalGeneral);
-        merge(tables->externalGeneral, m_entities.externalGeneral, m_entities.general,
-              m_entities.externalGeneral);
-        merge(tables->parameter, m_entities.parameter, m_entities.parameter, m_entities.externalParameter);
-        merge(tables->externalParameter, m_entities.externalParameter, m_entities.parameter,
-              m_entities.externalParameter);
+        m_entities.merge(*tables, [this](const UnicodeString& name) { return intern(name); });
     } catch (const LxError&) {
         if (!m_features[IGNORE_EXTERNAL_DTD_ERROR]) throw;
     }

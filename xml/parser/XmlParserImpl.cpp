@@ -96,7 +96,7 @@ void XmlParserImpl::reset() {
     m_in.reset();
     // A new scope stack: declarations made at document level (a DOCTYPE's) do not outlive it.
     m_namespaces = new NamespaceManager();
-    resetEntities();
+    m_entities.reset();
 }
 
 void XmlParserImpl::setFeature(Feature feature, bool value) {
@@ -259,9 +259,9 @@ LxXmlParser::EventType XmlParserImpl::next() {
 void XmlParserImpl::expandInContent(LxName name) {
     // Inside an element the predefined entities, while they keep their standard texts, are their
     // characters; at top level their text is read as text is read there.
-    for (int i = 0; i < PREDEFINED_COUNT && getDepth() > 0; ++i) {
-        if (name == PREDEFINED_ENTITIES[i].name && (m_predefinedIntact & (1u << i))) {
-            m_text.append(UChar(PREDEFINED_ENTITIES[i].character));
+    if (getDepth() > 0) {
+        if (const char16_t character = m_entities.predefinedCharacter(name)) {
+            m_text.append(UChar(character));
             return;
         }
     }
@@ -270,7 +270,7 @@ void XmlParserImpl::expandInContent(LxName name) {
         reportError(XML_WARNING_UNDEFINED_ENTITY, name.toString());
         return;
     }
-    if (m_entities.externalGeneral.count(name) && !m_entities.general.count(name))
+    if (m_entities.isExternal(name, false))
         pushStream(text, name, false);
     else
         pushText(text, name, false);
@@ -902,7 +902,7 @@ void XmlParserImpl::expandInAttribute(UnicodeString& value) {
     UnicodeString text;
     const LxName name = parseReference(true, value, &text, nullptr);
     if (name.isEmpty()) return;
-    if (m_entities.externalGeneral.count(name) && !m_entities.general.count(name)) {
+    if (m_entities.isExternal(name, false)) {
         // An attribute value cannot hold an external entity: it expands to nothing.
         reportError(XML_UNDEFINED_ENTITY, name.toString());
         return;
@@ -915,6 +915,10 @@ void XmlParserImpl::expandInAttribute(UnicodeString& value) {
 }
 
 // Accessors
+
+void XmlParserImpl::addMathMLEntityMap() {
+    m_entities.mergeMathML([this](const UnicodeString& name) { return intern(name); });
+}
 
 int XmlParserImpl::getNamespaceCount(int depth) const {
     const NamespaceMap* map = m_namespaces->getMap(depth);

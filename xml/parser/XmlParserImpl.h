@@ -9,6 +9,7 @@
 #include <PavoCommon/xml/LxXmlParser.h>
 
 #include "xml/namespaces/NamespaceManager.h"
+#include "xml/parser/XmlEntityTables.h"
 #include "xml/parser/XmlErrorReporter.h"
 #include "xml/parser/XmlInputStack.h"
 
@@ -46,19 +47,6 @@ public:
 
     /// The end mark that read() returns when the input is exhausted.
     static constexpr UChar32 END = XmlInputStack::END;
-
-    /// The predefined entities: lt and amp as character references, as XML recommends, so that
-    /// their replacement text parses back to the character.
-    struct PredefinedEntity {
-        LxNameEnum name;
-        const char16_t* text;
-        char16_t character;
-    };
-    static constexpr int PREDEFINED_COUNT = 5;
-    static constexpr PredefinedEntity PREDEFINED_ENTITIES[PREDEFINED_COUNT] = {
-        {NAME_lt, u"&#60;", u'<'}, {NAME_gt, u">", u'>'},    {NAME_amp, u"&#38;", u'&'},
-        {NAME_apos, u"'", u'\''},  {NAME_quot, u"\"", u'"'},
-    };
 
     XmlParserImpl();
     ~XmlParserImpl() override;
@@ -104,13 +92,6 @@ public:
 
     /// Reads this parser's whole input as an external DTD subset (its entity declarations).
     void parseExternalSubset();
-
-    using EntityTable = std::unordered_map<int, UnicodeString>;
-    /// The four tables: general and parameter entities (replacement texts), external general and
-    /// external parameter entities (system identifiers).
-    struct EntityTables {
-        EntityTable general, parameter, externalGeneral, externalParameter;
-    };
 
 private:
     // The parser's side of its input (XmlParserInput.cpp).
@@ -178,7 +159,8 @@ private:
     void expandInContent(LxName name);
 
     // DTD and entities (XmlDtd.cpp).
-    void resetEntities();
+    /// An entity's text or system identifier; bogus for an undeclared one unless undeclared
+    /// entities are ignored, when it is empty.
     UnicodeString lookupEntity(LxName name, bool parameter) const;
     void parseDocdecl();
     void scanDeclarations(bool external);
@@ -196,9 +178,6 @@ private:
     /// Reads the whitespace that must follow a part of a declaration (reporting its absence) into
     /// the text, and returns the character after it.
     UChar32 requireWhitespace(const UnicodeString& after);
-
-    // MathML entities (MathMLEntities.cpp).
-    void mergeMathMLEntities();
 
     // Errors, through the reporter.
     void reportError(unsigned short code, const UnicodeString& a = UnicodeString(),
@@ -219,8 +198,7 @@ private:
     int m_attributeCount = 0;
     LxName m_entityName;
     bool m_charRef = false;
-    EntityTables m_entities;
-    unsigned m_predefinedIntact = 0;  // bit per predefined entity whose text is the standard one
+    XmlEntityTables m_entities;
 
     XmlInputStack m_in{*this, m_features};
 
