@@ -666,13 +666,8 @@ void XmlSerializerImpl::writeEscaped(const UChar* text, int length, int flags) {
     }
 }
 
-void XmlSerializerImpl::writeName(LxName name) {
-    if (name.isEmpty()) return;
+void XmlSerializerImpl::writeNewName(LxName name) {
     NameBytes& slot = m_nameBytes[size_t(LxNameEnum(name)) & (NAME_SLOTS - 1)];
-    if (slot.id == name) {
-        m_pending.append(slot.bytes.data(), slot.bytes.size());
-        return;
-    }
     const size_t at = m_pending.size();
     writeName(name.toString());
     slot.bytes.assign(m_pending.data() + at, m_pending.size() - at);

@@ -158,7 +158,16 @@ private:
     /// one of its characters.
     void writeName(const UnicodeString& name);
     /// The same for an interned name, whose bytes are kept for its next use.
-    void writeName(LxName name);
+    void writeName(LxName name) {
+        if (name.isEmpty()) return;
+        const NameBytes& slot = m_nameBytes[size_t(LxNameEnum(name)) & (NAME_SLOTS - 1)];
+        if (slot.id == name)
+            m_pending.append(slot.bytes.data(), slot.bytes.size());
+        else
+            writeNewName(name);
+    }
+    /// Writes a name whose bytes are not kept, and keeps them.
+    void writeNewName(LxName name);
     void writePendingBytes();
     void forgetNameBytes();
 
