@@ -23,10 +23,6 @@ namespace {
 const char16_t XLINK_NAMESPACE[] = u"http://www.w3.org/1999/xlink";
 const char16_t TABULAML_NAMESPACE[] = u"http://vexo.example/names/TabulaML";
 
-// The name cache is dropped when it grows past this many names, so that a document of endless
-// distinct names costs the name table and not a second copy of it.
-constexpr size_t NAME_CACHE_LIMIT = 65536;
-
 // Above this many attributes the duplicate test uses a hash set instead of comparing pairs.
 constexpr int PAIRWISE_ATTRIBUTE_LIMIT = 8;
 
@@ -706,28 +702,6 @@ LxName XmlParserImpl::parseReference(bool resolve, UnicodeString& out, UnicodeSt
 }
 
 // Names, whitespace and literals
-
-LxName XmlParserImpl::intern(const UChar* text, int length) {
-    if (length == 0) return LxName();
-    const std::u16string_view key(reinterpret_cast<const char16_t*>(text), size_t(length));
-    RecentName& recent = m_recentNames[(unsigned(length) * 31 + text[0] * 7 + text[length - 1]) & 255];
-    if (!recent.text.empty() && recent.text == key) return recent.name;
-    auto found = m_nameCache.find(key);
-    if (found != m_nameCache.end()) {
-        recent = {found->first, found->second};
-        return found->second;
-    }
-    const LxName name(UnicodeString(text, length));
-    if (m_nameCache.size() >= NAME_CACHE_LIMIT) {
-        m_nameCache.clear();
-        m_nameTexts.clear();
-        for (RecentName& r : m_recentNames) r = RecentName();
-    }
-    m_nameTexts.emplace_back(key);
-    m_nameCache.emplace(m_nameTexts.back(), name);
-    recent = {m_nameTexts.back(), name};
-    return name;
-}
 
 LxName XmlParserImpl::readName() {
     // The common case: an ASCII name wholly in the units at hand, interned where it lies.

@@ -12,13 +12,9 @@
 #include "xml/parser/XmlEntityTables.h"
 #include "xml/parser/XmlErrorReporter.h"
 #include "xml/parser/XmlInputStack.h"
+#include "xml/parser/XmlNameCache.h"
 
-#include <deque>
-#include <map>
 #include <memory>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace VexoCommon {
@@ -154,8 +150,8 @@ private:
     void copyEntityValueReference(UnicodeString& value, UnicodeString* raw);
     /// After "&" in an attribute value: the entity's text is read in front of the input.
     void expandInAttribute(UnicodeString& value);
-    LxName intern(const UChar* text, int length);
-    LxName intern(const UnicodeString& text) { return intern(text.getBuffer(), text.length()); }
+    LxName intern(const UChar* text, int length) { return m_names.intern(text, length); }
+    LxName intern(const UnicodeString& text) { return m_names.intern(text); }
     void expandInContent(LxName name);
 
     // DTD and entities (XmlDtd.cpp).
@@ -207,22 +203,7 @@ private:
     UnicodeString m_contentType;
     UnicodeString m_charset;
 
-    // The names seen before, by their text; the texts live in m_nameTexts, which never moves them.
-    struct NameKeyHash {
-        size_t operator()(std::u16string_view s) const {
-            size_t h = 14695981039346656037ull;
-            for (char16_t c : s) h = (h ^ c) * 1099511628211ull;
-            return h;
-        }
-    };
-    std::unordered_map<std::u16string_view, LxName, NameKeyHash> m_nameCache;
-    // In front of it, the name last seen at each of a few slots chosen by length and ends.
-    struct RecentName {
-        std::u16string_view text;  // into m_nameTexts
-        LxName name;
-    };
-    RecentName m_recentNames[256];
-    std::deque<std::u16string> m_nameTexts;
+    XmlNameCache m_names;
     UnicodeString m_scratch;
 };
 
