@@ -74,12 +74,6 @@ void XmlParserImpl::defineEntityReplacementText(LxName name, const UnicodeString
     m_entities.define(name, text);
 }
 
-UnicodeString XmlParserImpl::lookupEntity(LxName name, bool parameter) const {
-    if (const UnicodeString* text = m_entities.find(name, parameter)) return *text;
-    if (m_features[IGNORE_UNDEFINED_ENTITY]) return UnicodeString();
-    return LxBogusString::BOGUS_VALUE;
-}
-
 bool XmlParserImpl::textEndsWith(const char16_t* tail) const {
     return m_text.endsWith(UnicodeString(tail));
 }
@@ -164,7 +158,7 @@ void XmlParserImpl::parseDocdecl() {
         m_namespaces->declareNamespace(LxName(), NAME_NS_SVG);
         m_namespaces->declareNamespace(NAME_xlink, intern(XLINK_NAMESPACE));
     }
-    if (!m_features[IGNORE_EXTERNAL_DTD] && !systemId.isEmpty() && !m_in.halted())
+    if (!m_features[IGNORE_EXTERNAL_DTD] && !systemId.isEmpty() && !m_lex.in().halted())
         loadExternalSubset(systemId);
     m_doctypeSeen = true;
 }
@@ -176,7 +170,7 @@ void XmlParserImpl::scanDeclarations(bool external) {
     for (;;) {
         const UChar32 c = read();
         if (c == END) {
-            if (!external && !m_in.halted()) reportError(XML_UNTERMINATED_DECLARATION, u"DOCTYPE");
+            if (!external && !m_lex.in().halted()) reportError(XML_UNTERMINATED_DECLARATION, u"DOCTYPE");
             return;
         }
         if (quote) {
@@ -203,7 +197,7 @@ void XmlParserImpl::scanDeclarations(bool external) {
                 case '?':
                     if (textEndsWith(u"<")) pi = true;
                     break;
-                case '%': readParameterReference(external); continue;
+                case '%': m_lex.readParameterReference(external); continue;
                 case 'Y':
                     if (textEndsWith(u"<!ENTIT")) {
                         m_text.append(c);
@@ -221,38 +215,6 @@ void XmlParserImpl::scanDeclarations(bool external) {
         if (depth == 0) return;
         m_text.append(c);
     }
-}
-
-void XmlParserImpl::readParameterReference(bool external) {
-    const LxName name = readName();
-    if (name.isEmpty() && !external) reportError(XML_EMPTY_ENTITY_NAME);
-    const UChar32 c = read();
-    if (c != ';') {
-        if (external) return;  // dropped without a report
-        UnicodeString shown(u"%");
-        shown.append(name.toString());
-        if (c != END) shown.append(c);
-        reportError(XML_INVALID_ENTITY_REFERENCE, shown);
-    }
-    if (name.isEmpty()) return;
-    const UnicodeString text = lookupEntity(name, true);
-    if (text.isBogus()) {
-        if (!external) reportError(XML_WARNING_UNDEFINED_PARAMETER_ENTITY, name.toString());
-        return;
-    }
-    if (m_entities.isExternal(name, true)) {
-        if (!m_features[IGNORE_UNDEFINED_ENTITY]) {
-            pushStream(text, name, true);
-            return;
-        }
-        try {
-            pushStream(text, name, true);
-        } catch (const LxError&) {
-            // An entity that cannot be opened is skipped.
-        }
-        return;
-    }
-    pushText(text, name, true);
 }
 
 void XmlParserImpl::parseEntityDecl() {
@@ -321,8 +283,8 @@ UnicodeString XmlParserImpl::readEntityExternalId(const UnicodeString& head) {
     const UnicodeString systemId = readLiteral(LITERAL_PLAIN, &m_text);
     // A declaration in an external subset or entity names its file relative to its own folder,
     // wherever the entity is used later.
-    if (m_externalSubset || m_in.depth() > 0)
-        return LxUri(LxUri(m_in.baseUri(), LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS).toString();
+    if (m_lex.externalSubset() || m_lex.in().depth() > 0)
+        return LxUri(LxUri(m_lex.in().baseUri(), LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS).toString();
     return systemId;
 }
 
@@ -352,7 +314,7 @@ void XmlParserImpl::readNotationPart(const UnicodeString& head, const UnicodeStr
 
 void XmlParserImpl::loadExternalSubset(const UnicodeString& systemId) {
     const LxUri uri =
-        absoluteUri(LxUri(LxUri(m_in.baseUri(), LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS));
+        absoluteUri(LxUri(LxUri(m_lex.in().baseUri(), LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS));
     const UnicodeString& key = uri.toString();
     for (const char16_t* location : MATHML2_DTD_LOCATIONS) {
         if (key.startsWith(location)) {
@@ -365,7 +327,7 @@ void XmlParserImpl::loadExternalSubset(const UnicodeString& systemId) {
         std::shared_ptr<const XmlEntityTables::Snapshot> tables = lookupCachedDtd(key);
         if (!tables) {
             LxPtr<XmlParserImpl> subset(new XmlParserImpl());
-            subset->m_externalSubset = true;
+            subset->m_lex.setExternalSubset(true);
             LxUri input(key, LxUri::URISTR_CSS);
             try {
                 subset->setInput(input, UnicodeString(), UnicodeString());
@@ -384,7 +346,7 @@ void XmlParserImpl::loadExternalSubset(const UnicodeString& systemId) {
 }
 
 void XmlParserImpl::parseExternalSubset() {
-    m_externalSubset = true;
+    m_lex.setExternalSubset(true);
     m_text.remove();
     m_textStart = 0;
     m_textCache.setToBogus();
@@ -414,7 +376,7 @@ void XmlParserImpl::parseExternalSubset() {
                 m_eventType = TEXT;
                 const UChar32 c = read();
                 if (c == '%') {
-                    readParameterReference(true);
+                    m_lex.readParameterReference(true);
                 } else if (c == ']' && includeDepth > 0) {
                     // "]]>" closes the innermost included section.
                     const UChar32 c2 = read();
@@ -445,7 +407,7 @@ void XmlParserImpl::parseConditionalSection(int& includeDepth) {
                 if (c != END) unread(c);
                 return;
             }
-            readParameterReference(true);
+            m_lex.readParameterReference(true);
         }
     };
     skipSeparators();

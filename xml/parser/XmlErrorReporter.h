@@ -6,6 +6,13 @@
 
 namespace VexoCommon {
 
+/// A character as a message shows it: nothing for END or a value past U+10FFFF.
+inline UnicodeString xmlCharText(UChar32 c) {
+    UnicodeString text;
+    if (c >= 0 && c <= 0x10FFFF) text.append(c);
+    return text;
+}
+
 /// Where the parser's collaborators send what they find wrong. A report returns when the host's
 /// callback took it; otherwise it throws, and the parser stops where it is.
 class XmlErrorSink {

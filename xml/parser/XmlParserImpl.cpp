@@ -26,21 +26,11 @@ const char16_t TABULAML_NAMESPACE[] = u"http://vexo.example/names/TabulaML";
 // Above this many attributes the duplicate test uses a hash set instead of comparing pairs.
 constexpr int PAIRWISE_ATTRIBUTE_LIMIT = 8;
 
-UnicodeString decimal(long long value) {
-    return UnicodeString::fromUTF8(std::to_string(value));
-}
-
-UnicodeString charText(UChar32 c) {
-    UnicodeString text;
-    if (c >= 0 && c <= 0x10FFFF) text.append(c);
-    return text;
-}
-
 UnicodeString topLevelText(UChar32 c) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "U+%04X (", c < 0 ? 0xFFFFu : unsigned(c));
     UnicodeString text(buffer, -1, US_INV);
-    return text.append(charText(c)).append(u')');
+    return text.append(xmlCharText(c)).append(u')');
 }
 
 // A copy that holds no more than its text: what callers keep (document nodes) should carry neither
@@ -49,12 +39,6 @@ UnicodeString exactCopy(const UnicodeString& text, int from, int length) {
     UnicodeString copy(length, UChar32(0), 0);
     copy.append(text, from, length);
     return copy;
-}
-
-// A character that reading takes as it is, without a report or a line end, and that is no white
-// space: it may wait in the input instead of the push-back.
-bool isPlainAhead(UChar u) {
-    return (u > 0x20 && u < 0x7F) || isPlainNonAscii(u);
 }
 
 bool allWhitespace(const UnicodeString& text, int from) {
@@ -89,7 +73,7 @@ void XmlParserImpl::reset() {
     m_entityName = LxName();
     m_charRef = false;
     m_attributeCount = 0;
-    m_in.reset();
+    m_lex.in().reset();
     // A new scope stack: declarations made at document level (a DOCTYPE's) do not outlive it.
     m_namespaces = new NamespaceManager();
     m_entities.reset();
@@ -116,13 +100,13 @@ void XmlParserImpl::setCallbackError(ErrorCallback callback, void* userData) {
 
 void XmlParserImpl::beginDocument() {
     m_tokenKind = NO_TOKEN;
-    if (m_in.hasInput()) {
-        m_in.startLines();
-        m_in.detectEncoding();
+    if (m_lex.in().hasInput()) {
+        m_lex.in().startLines();
+        m_lex.in().detectEncoding();
     }
     if (peekTokenKind() == PI_TOKEN) parsePI();
     m_begun = true;
-    m_in.settle();
+    m_lex.in().settle();
 }
 
 void XmlParserImpl::finishDocument() {
@@ -136,7 +120,7 @@ XmlParserImpl::TokenKind XmlParserImpl::peekTokenKind() {
     if (m_tokenKind == STOPPED || m_tokenKind >= START_TAG_TOKEN) return m_tokenKind;
     // Text that begins with a character that needs no look stays unread, so that its first run is
     // scanned in place with the rest.
-    if (m_in.textAhead()) {
+    if (m_lex.in().textAhead()) {
         m_tokenKind = TEXT_TOKEN;
         return TEXT_TOKEN;
     }
@@ -261,15 +245,15 @@ void XmlParserImpl::expandInContent(LxName name) {
             return;
         }
     }
-    UnicodeString text = lookupEntity(name, false);
+    UnicodeString text = m_lex.lookupEntity(name, false);
     if (text.isBogus()) {
         reportError(XML_WARNING_UNDEFINED_ENTITY, name.toString());
         return;
     }
     if (m_entities.isExternal(name, false))
-        pushStream(text, name, false);
+        m_lex.pushStream(text, name, false);
     else
-        pushText(text, name, false);
+        m_lex.pushText(text, name, false);
 }
 
 // Tags
@@ -295,12 +279,12 @@ void XmlParserImpl::parseStartTag() {
         else if (isXmlWhitespace(c2))
             reportError(XML_UNEXPECTED_WHITESPACE, u"/");
         else
-            reportError(XML_UNEXPECTED_CHARACTER, charText(c2));
+            reportError(XML_UNEXPECTED_CHARACTER, xmlCharText(c2));
     } else if (c != '>') {
         if (c != END && isNameStartChar(c))
             reportError(XML_MISSING_ATTRIBUTE_WHITESPACE);
         else
-            reportError(XML_UNEXPECTED_CHARACTER, charText(c));
+            reportError(XML_UNEXPECTED_CHARACTER, xmlCharText(c));
     }
     if (getDepth() == 1) declareRootDefaults(local);
     const LxName ns = m_namespaces->lookupNamespace(prefix);
@@ -325,7 +309,7 @@ void XmlParserImpl::readAttributes() {
         if (isXmlWhitespace(peek())) skipWhitespace();
         if (read() != '=') reportError(XML_MISSING_EQUALS);
         if (isXmlWhitespace(peek())) skipWhitespace();
-        readLiteralInto(record.value, LITERAL_ATTRIBUTE);
+        m_lex.readLiteralInto(record.value, LITERAL_ATTRIBUTE);
         if (record.prefix == NAME_xmlns) {
             m_namespaces->declareNamespace(record.localName, intern(record.value));
             record.namespaceUri = NAME_NS_XMLNS;
@@ -334,7 +318,7 @@ void XmlParserImpl::readAttributes() {
             record.namespaceUri = NAME_NS_XMLNS;
         }
         ++m_attributeCount;
-        if (m_in.halted() || !skipWhitespace()) return;
+        if (m_lex.in().halted() || !skipWhitespace()) return;
     }
 }
 
@@ -399,7 +383,7 @@ void XmlParserImpl::parseEndTag() {
                                             m_namespaces->getElementLocalName().toString()));
     skipWhitespace();
     const UChar32 c = read();
-    if (c != '>') reportError(XML_UNEXPECTED_CHARACTER, charText(c));
+    if (c != '>') reportError(XML_UNEXPECTED_CHARACTER, xmlCharText(c));
 }
 
 // Character data
@@ -410,7 +394,7 @@ void XmlParserImpl::parseText() {
     const bool topLevel = getDepth() == 0;
     UChar32 c;
     for (;;) {
-        if (!topLevel) m_in.scanRun(m_text, CC_TEXT);
+        if (!topLevel) m_lex.in().scanRun(m_text, CC_TEXT);
         c = read();
         if (c == '<' || c == '&') {
             unread(c);
@@ -445,10 +429,10 @@ void XmlParserImpl::parseCData() {
     // A CDATA section is text, which has no place outside the root element (as for references).
     if (getDepth() == 0) reportError(XML_TEXT_AT_TOP_LEVEL, topLevelText('<'));
     for (;;) {
-        m_in.scanRun(m_text, CC_CDATA);
+        m_lex.in().scanRun(m_text, CC_CDATA);
         UChar32 c = read();
         if (c == END) {
-            if (!m_in.halted()) reportError(XML_UNTERMINATED_CDATA);
+            if (!m_lex.in().halted()) reportError(XML_UNTERMINATED_CDATA);
             return;
         }
         if (c == ']') {
@@ -470,10 +454,10 @@ void XmlParserImpl::parseCData() {
 void XmlParserImpl::parseComment() {
     m_eventType = COMMENT;
     for (;;) {
-        m_in.scanRun(m_text, CC_COMMENT);
+        m_lex.in().scanRun(m_text, CC_COMMENT);
         UChar32 c = read();
         if (c == END) {
-            if (!m_in.halted()) reportError(XML_UNTERMINATED_COMMENT);
+            if (!m_lex.in().halted()) reportError(XML_UNTERMINATED_COMMENT);
             return;
         }
         if (c != '-') {
@@ -511,7 +495,7 @@ void XmlParserImpl::parseMarkup() {
         for (;;) {
             c = read();
             if (c == END) {
-                if (!m_in.halted()) reportError(XML_UNTERMINATED_CDATA);
+                if (!m_lex.in().halted()) reportError(XML_UNTERMINATED_CDATA);
                 return;
             }
             if (previous == ']' && c == '>') return;
@@ -558,15 +542,15 @@ void XmlParserImpl::parsePI() {
         reportError(XML_MISSING_PI_WHITESPACE, targetText);
     }
     if (c == END) {
-        if (!m_in.halted()) reportError(XML_UNTERMINATED_PI);
+        if (!m_lex.in().halted()) reportError(XML_UNTERMINATED_PI);
         return;
     }
     unread(c);
     for (;;) {
-        m_in.scanRun(m_text, CC_PI);
+        m_lex.in().scanRun(m_text, CC_PI);
         c = read();
         if (c == END) {
-            if (!m_in.halted()) reportError(XML_UNTERMINATED_PI);
+            if (!m_lex.in().halted()) reportError(XML_UNTERMINATED_PI);
             return;
         }
         if (c == '?') {
@@ -579,7 +563,7 @@ void XmlParserImpl::parsePI() {
 }
 
 void XmlParserImpl::parseXmlDeclaration() {
-    const bool textDeclaration = m_externalSubset;
+    const bool textDeclaration = m_lex.externalSubset();
     // Only the first bytes of an input may hold the declaration, also while the event has not moved.
     if (m_eventType != START_DOCUMENT || m_begun) reportError(XML_UNEXPECTED_XML_DECLARATION);
     m_tokenKind = NO_TOKEN;
@@ -594,9 +578,9 @@ void XmlParserImpl::parseXmlDeclaration() {
         skipWhitespace();
         const UnicodeString version = readLiteral(LITERAL_PLAIN);
         if (version == u"1.0")
-            m_in.setXml11(false);
+            m_lex.in().setXml11(false);
         else if (version == u"1.1")
-            m_in.setXml11(true);
+            m_lex.in().setXml11(true);
         else
             reportError(XML_UNSUPPORTED_VERSION, version);
         ws = skipWhitespace();
@@ -607,7 +591,7 @@ void XmlParserImpl::parseXmlDeclaration() {
         skipWhitespace();
         if (read() != '=') reportError(XML_MISSING_DECLARATION_EQUALS, u"encoding");
         skipWhitespace();
-        m_in.applyDeclaredEncoding(readLiteral(LITERAL_PLAIN), textDeclaration);
+        m_lex.in().applyDeclaredEncoding(readLiteral(LITERAL_PLAIN), textDeclaration);
         ws = skipWhitespace();
         name = readName();
     }
@@ -625,7 +609,7 @@ void XmlParserImpl::parseXmlDeclaration() {
         c = read();
         if (c == '>') return;
     }
-    reportError(XML_UNEXPECTED_CHARACTER, charText(c));
+    reportError(XML_UNEXPECTED_CHARACTER, xmlCharText(c));
 }
 
 // References
@@ -637,255 +621,8 @@ void XmlParserImpl::parseReferenceToken() {
     // went on without this report would save as one that cannot be read back.
     if (getDepth() == 0) reportError(XML_TEXT_AT_TOP_LEVEL, topLevelText('&'));
     bool isCharRef = false;
-    m_entityName = parseReference(false, m_text, nullptr, &isCharRef);
+    m_entityName = m_lex.parseReference(false, m_text, nullptr, &isCharRef);
     m_charRef = isCharRef;
-}
-
-LxName XmlParserImpl::parseReference(bool resolve, UnicodeString& out, UnicodeString* text, bool* isCharRef) {
-    UChar32 c = read();
-    if (c == '#') {
-        if (isCharRef) *isCharRef = true;
-        UnicodeString raw;
-        c = read();
-        const bool hex = c == 'x';
-        if (hex) {
-            raw.append(u'x');
-            c = read();
-        }
-        long value = 0;
-        int digits = 0;
-        bool overflow = false;
-        for (;; c = read()) {
-            int digit;
-            if (c >= '0' && c <= '9')
-                digit = int(c - '0');
-            else if (hex && c >= 'a' && c <= 'f')
-                digit = int(c - 'a' + 10);
-            else if (hex && c >= 'A' && c <= 'F')
-                digit = int(c - 'A' + 10);
-            else
-                break;
-            raw.append(c);
-            ++digits;
-            // Once past the last code point the value stays out of range: no overflow.
-            if (!overflow) {
-                value = value * (hex ? 16 : 10) + digit;
-                if (value > 0x10FFFF) overflow = true;
-            }
-        }
-        if (digits == 0 || c != ';') {
-            UnicodeString shown(raw);
-            shown.append(charText(c));
-            // The character that ended the digits is not swallowed: it may be markup.
-            if (c != END && c != ';') unread(c);
-            reportError(isXmlWhitespace(c) ? XML_WHITESPACE_IN_CHAR_REF : XML_INVALID_CHAR_REF, shown);
-            if (digits == 0) return LxName();
-        }
-        const UChar32 ch = overflow ? -1 : UChar32(value);
-        if (!m_features[NO_CHARACTER_CHECK] && !isXmlChar(ch)) {
-            UnicodeString shown(u"&#");
-            reportError(XML_INVALID_CHARACTER, shown.append(raw).append(u';'));
-        }
-        if (!overflow) out.append(ch);
-        return LxName();
-    }
-    if (c != END) unread(c);
-    const LxName name = readName();
-    if (name.isEmpty()) reportError(XML_EMPTY_ENTITY_NAME);
-    c = read();
-    if (c != ';') {
-        UnicodeString shown(u"&");
-        reportError(XML_INVALID_ENTITY_REFERENCE, shown.append(name.toString()).append(charText(c)));
-    }
-    if (resolve && text) *text = lookupEntity(name, false);
-    return name;
-}
-
-// Names, whitespace and literals
-
-LxName XmlParserImpl::readName() {
-    // The common case: an ASCII name wholly in the units at hand, interned where it lies.
-    if (XmlInput* in = m_in.inPlace()) {
-        const UChar* units = in->units();
-        const int start = in->pos;
-        int p = start;
-        if (p < in->end && units[p] < 0x80 && (XML_CHAR_CLASS[units[p]] & CC_NAME_START)) {
-            ++p;
-            while (p < in->end && units[p] < 0x80 && (XML_CHAR_CLASS[units[p]] & CC_NAME)) ++p;
-            if (p < in->end && units[p] < 0x80) {
-                m_in.advanceTo(in, p);
-                return intern(units + start, p - start);
-            }
-        }
-    }
-    m_scratch.remove();
-    UChar32 c = read();
-    if (c == END || !isNameStartChar(c)) {
-        if (c != END) unread(c);
-        return LxName();
-    }
-    m_scratch.append(c);
-    for (;;) {
-        // Runs of ASCII name characters are taken from the input's units directly.
-        if (XmlInput* in = m_in.inPlace()) {
-            const UChar* units = in->units();
-            int p = in->pos;
-            while (p < in->end && units[p] < 0x80 && (XML_CHAR_CLASS[units[p]] & CC_NAME)) ++p;
-            if (p > in->pos) {
-                m_scratch.append(units + in->pos, p - in->pos);
-                m_in.advanceTo(in, p);
-            }
-        }
-        c = read();
-        if (c == END || !isNameChar(c)) {
-            if (c != END) unread(c);
-            break;
-        }
-        m_scratch.append(c);
-    }
-    return intern(m_scratch);
-}
-
-bool XmlParserImpl::readQName(LxName& prefix, LxName& local) {
-    prefix = local = LxName();
-    const LxName first = readName();
-    if (first.isEmpty()) return false;
-    const UChar32 c = read();
-    if (c == ':') {
-        prefix = first;
-        local = readName();
-        return !local.isEmpty();
-    }
-    if (c != END) unread(c);
-    local = first;
-    return true;
-}
-
-bool XmlParserImpl::skipWhitespace() {
-    bool skipped = false;
-    for (;;) {
-        // Blanks and tabs in the units at hand are passed over in place.
-        if (XmlInput* in = m_in.inPlace()) {
-            const UChar* units = in->units();
-            int p = in->pos;
-            while (p < in->end && (units[p] == 0x20 || units[p] == TAB)) ++p;
-            if (p > in->pos) {
-                m_in.advanceTo(in, p);
-                skipped = true;
-            }
-            // After white space, a plain character ahead stays where it is rather than going to
-            // the push-back, so that the name or literal after it is scanned in place too. (The
-            // character is read next either way; only an absent blank is reported at once, and
-            // that report keeps its position.)
-            if (skipped && p < in->end && isPlainAhead(units[p])) return true;
-        }
-        const UChar32 c = read();
-        if (!isXmlWhitespace(c)) {
-            if (c != END) unread(c);
-            return skipped;
-        }
-        skipped = true;
-    }
-}
-
-void XmlParserImpl::readLiteralInto(UnicodeString& value, LiteralMode mode, UnicodeString* raw) {
-    UChar32 q = read();
-    UChar32 terminator = q;
-    if (q != '"' && q != '\'') {
-        if (q != END) unread(q);
-        terminator = ' ';
-        if (mode != LITERAL_RECOVERY) reportError(XML_MISSING_QUOTE);
-    } else if (raw) {
-        raw->append(q);
-    }
-    const int valueStart = value.length();
-    // Only a terminator of the literal's own input ends it: a quote in an entity's text does not.
-    const size_t ownLevel = m_in.depth();
-    bool endFirst = false;
-    const bool entityValue = mode == LITERAL_ENTITY_VALUE;
-    if (entityValue) mode = LITERAL_ENTITY;
-    for (;;) {
-        if (mode == LITERAL_ATTRIBUTE && terminator != ' ') m_in.scanRun(value, CC_ATTRIBUTE);
-        const UChar32 c = read();
-        if (c == END) {
-            if (mode == LITERAL_RECOVERY)
-                endFirst = true;
-            else if (!m_in.halted())
-                reportError(XML_UNTERMINATED_LITERAL, charText(q));
-            break;
-        }
-        const bool own = m_in.depth() <= ownLevel;
-        if (c == terminator && own) {
-            // The blank that ends an unquoted literal separates what follows.
-            if (terminator == ' ')
-                unread(c);
-            else if (raw)
-                raw->append(c);
-            break;
-        }
-        if (c == '&' && mode == LITERAL_ENTITY) {
-            copyEntityValueReference(value, raw && own ? raw : nullptr);
-            continue;
-        }
-        if (c == '&' && mode == LITERAL_ATTRIBUTE) {
-            expandInAttribute(value);
-            continue;
-        }
-        if (c == '%' && entityValue && m_externalSubset) {
-            // Outside the internal subset a parameter reference in an entity value stands for the
-            // parameter entity's text, as the character-entity files of published DTDs rely on.
-            const UChar32 next = read();
-            if (next != END) unread(next);
-            if (isNameStartChar(next)) {
-                readParameterReference(true);
-                continue;
-            }
-        }
-        if (raw && own) raw->append(c);
-        if (c == '<' && mode == LITERAL_ATTRIBUTE) reportError(XML_LESS_THAN_IN_ATTRIBUTE);
-        if ((c == 0x09 || c == 0x0A || c == 0x0D) && mode != LITERAL_ENTITY)
-            value.append(u' ');
-        else
-            value.append(c);
-    }
-    if (mode == LITERAL_RECOVERY && terminator != ' ') {
-        value.insert(valueStart, q);
-        if (!endFirst) value.append(q);
-    }
-}
-
-void XmlParserImpl::copyEntityValueReference(UnicodeString& value, UnicodeString* raw) {
-    // Character references are expanded now; entity references when the entity is used.
-    const UChar32 next = read();
-    if (next != END) unread(next);
-    if (next == '#') {
-        const int before = value.length();
-        parseReference(false, value, nullptr, nullptr);
-        if (raw && value.length() > before)
-            raw->append(u"&#").append(decimal(value.char32At(before))).append(u';');
-        return;
-    }
-    const LxName name = parseReference(false, value, nullptr, nullptr);
-    UnicodeString reference(u"&");
-    reference.append(name.toString()).append(u';');
-    value.append(reference);
-    if (raw) raw->append(reference);
-}
-
-void XmlParserImpl::expandInAttribute(UnicodeString& value) {
-    UnicodeString text;
-    const LxName name = parseReference(true, value, &text, nullptr);
-    if (name.isEmpty()) return;
-    if (m_entities.isExternal(name, false)) {
-        // An attribute value cannot hold an external entity: it expands to nothing.
-        reportError(XML_UNDEFINED_ENTITY, name.toString());
-        return;
-    }
-    if (text.isBogus()) {
-        reportError(XML_WARNING_UNDEFINED_ENTITY, name.toString());
-        return;
-    }
-    pushText(text, name, false);
 }
 
 // Accessors
@@ -923,7 +660,7 @@ LxName XmlParserImpl::getName() const {
 UnicodeString XmlParserImpl::getText() {
     if (!m_textCache.isBogus()) return m_textCache;
     if (m_eventType == ENTITY_REF && !m_entityName.isEmpty()) {
-        m_textCache = lookupEntity(m_entityName, false);
+        m_textCache = m_lex.lookupEntity(m_entityName, false);
     } else {
         const int from = std::max(0, std::min(m_textStart, m_text.length()));
         m_textCache = exactCopy(m_text, from, m_text.length() - from);
@@ -984,8 +721,8 @@ UnicodeString XmlParserImpl::getAttributeValue(LxName namespaceUri, LxName name)
 
 UnicodeString XmlParserImpl::getPositionDescription() const {
     if (m_features[NO_POSITION_DESCRIPTION]) return UnicodeString();
-    return XmlErrorReporter::describePosition(m_eventType, m_in.systemId(), m_in.baseUri(), m_in.line(),
-                                              m_in.column());
+    return XmlErrorReporter::describePosition(m_eventType, m_lex.in().systemId(), m_lex.in().baseUri(),
+                                              m_lex.in().line(), m_lex.in().column());
 }
 
 void XmlParserImpl::reportError(unsigned short code, const UnicodeString& a, const UnicodeString& b) {

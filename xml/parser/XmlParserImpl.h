@@ -11,8 +11,7 @@
 #include "xml/namespaces/NamespaceManager.h"
 #include "xml/parser/XmlEntityTables.h"
 #include "xml/parser/XmlErrorReporter.h"
-#include "xml/parser/XmlInputStack.h"
-#include "xml/parser/XmlNameCache.h"
+#include "xml/parser/XmlLexer.h"
 
 #include <memory>
 #include <vector>
@@ -42,7 +41,7 @@ public:
     };
 
     /// The end mark that read() returns when the input is exhausted.
-    static constexpr UChar32 END = XmlInputStack::END;
+    static constexpr UChar32 END = XmlLexer::END;
 
     XmlParserImpl();
     ~XmlParserImpl() override;
@@ -56,7 +55,7 @@ public:
     void setInput(LxUri& uri, const UnicodeString& encoding, const UnicodeString& baseUri) override;
     void setInput(std::istream& stream, const UnicodeString& encoding, const UnicodeString& baseUri) override;
     void closeStream() override;
-    UnicodeString getInputEncoding() const override { return m_in.encodingName(); }
+    UnicodeString getInputEncoding() const override { return m_lex.in().encodingName(); }
     void defineEntityReplacementText(LxName name, const UnicodeString& text) override;
     int getNamespaceCount(int depth) const override;
     LxName getNamespacePrefix(int index) const override { return m_namespaces->getNamespacePrefix(index); }
@@ -65,8 +64,8 @@ public:
     LxName getNamespace(LxName prefix) const override { return m_namespaces->lookupNamespace(prefix); }
     int getDepth() const override { return m_namespaces->getDepth(); }
     UnicodeString getPositionDescription() const override;
-    int getLineNumber() const override { return m_in.line(); }
-    int getColumnNumber() const override { return m_in.column(); }
+    int getLineNumber() const override { return m_lex.in().line(); }
+    int getColumnNumber() const override { return m_lex.in().column(); }
     bool isWhitespace() const override;
     UnicodeString getText() override;
     LxName getName() const override;
@@ -81,7 +80,7 @@ public:
     EventType getEventType() const override { return m_eventType; }
     EventType next() override;
     EventType nextToken() override;
-    UnicodeString getBaseUri() const override { return m_in.baseUri(); }
+    UnicodeString getBaseUri() const override { return m_lex.in().baseUri(); }
     void addMathMLEntityMap() override;
     void rewind() override;
     void setAutoClose(bool autoClose) override { m_autoClose = autoClose; }
@@ -90,18 +89,18 @@ public:
     void parseExternalSubset();
 
 private:
-    // The parser's side of its input (XmlParserInput.cpp).
-    UChar32 read() { return m_in.read(); }
-    void unread(UChar32 c) { m_in.unread(c); }
-    UChar32 peek() { return m_in.peek(); }
-    void skip() { m_in.skip(); }
-    /// Opens an external entity in front of the input and reads its text declaration; false when
-    /// it was skipped.
-    bool pushStream(const UnicodeString& systemId, LxName entity, bool parameter);
-    bool pushText(const UnicodeString& text, LxName entity, bool parameter) {
-        return m_in.pushText(text, entity, parameter);
+    // Reading, through the lexer and its input stack.
+    UChar32 read() { return m_lex.in().read(); }
+    void unread(UChar32 c) { m_lex.in().unread(c); }
+    UChar32 peek() { return m_lex.in().peek(); }
+    void skip() { m_lex.in().skip(); }
+    LxName readName() { return m_lex.readName(); }
+    bool readQName(LxName& prefix, LxName& local) { return m_lex.readQName(prefix, local); }
+    bool skipWhitespace() { return m_lex.skipWhitespace(); }
+    UnicodeString readLiteral(XmlLiteralMode mode, UnicodeString* raw = nullptr) {
+        return m_lex.readLiteral(mode, raw);
     }
-    void readTextDeclaration();
+    LxName intern(const UnicodeString& text) { return m_lex.intern(text); }
 
     // Markup and events (XmlParserImpl.cpp).
     void reset();
@@ -122,42 +121,9 @@ private:
     void parsePI();
     void parseXmlDeclaration();
     void parseReferenceToken();
-    /// After "&": a character reference appends its character to out and gives the empty name;
-    /// a named one gives its name and, with resolve, its text in text.
-    LxName parseReference(bool resolve, UnicodeString& out, UnicodeString* text, bool* isCharRef);
-    LxName readName();
-    bool readQName(LxName& prefix, LxName& local);
-    bool skipWhitespace();
-    /// LITERAL_ENTITY_VALUE is the value of an entity declaration; LITERAL_ENTITY also serves its public
-    /// identifier, where "%" is an ordinary character.
-    enum LiteralMode {
-        LITERAL_PLAIN = 0,
-        LITERAL_ATTRIBUTE = 1,
-        LITERAL_ENTITY = 2,
-        LITERAL_ENTITY_VALUE = 3,
-        LITERAL_RECOVERY = 4
-    };
-    /// Reads a quoted literal; raw, when given, receives the characters as written.
-    UnicodeString readLiteral(LiteralMode mode, UnicodeString* raw = nullptr) {
-        UnicodeString value;
-        readLiteralInto(value, mode, raw);
-        return value;
-    }
-    /// The same, appending the value to value.
-    void readLiteralInto(UnicodeString& value, LiteralMode mode, UnicodeString* raw = nullptr);
-    /// After "&" in an entity value: a character reference is expanded, an entity reference kept
-    /// as written; raw, when given, receives the reference with the character in decimal.
-    void copyEntityValueReference(UnicodeString& value, UnicodeString* raw);
-    /// After "&" in an attribute value: the entity's text is read in front of the input.
-    void expandInAttribute(UnicodeString& value);
-    LxName intern(const UChar* text, int length) { return m_names.intern(text, length); }
-    LxName intern(const UnicodeString& text) { return m_names.intern(text); }
     void expandInContent(LxName name);
 
     // DTD and entities (XmlDtd.cpp).
-    /// An entity's text or system identifier; bogus for an undeclared one unless undeclared
-    /// entities are ignored, when it is empty.
-    UnicodeString lookupEntity(LxName name, bool parameter) const;
     void parseDocdecl();
     void scanDeclarations(bool external);
     void parseEntityDecl();
@@ -167,7 +133,6 @@ private:
     /// The optional NDATA part of an external general entity.
     void readNotationPart(const UnicodeString& head, const UnicodeString& systemId);
     void loadExternalSubset(const UnicodeString& systemId);
-    void readParameterReference(bool external);
     void parseConditionalSection(int& includeDepth);
     bool textEndsWith(const char16_t* tail) const;
     void appendWhitespace();
@@ -184,8 +149,7 @@ private:
     TokenKind m_tokenKind = NO_TOKEN;
     bool m_doctypeSeen = false;
     bool m_rootSeen = false;
-    bool m_begun = false;           // the first bytes and the XML declaration have been read
-    bool m_externalSubset = false;  // this parser reads an external DTD subset
+    bool m_begun = false;  // the first bytes and the XML declaration have been read
     UnicodeString m_text;
     int m_textStart = 0;
     UnicodeString m_textCache;
@@ -196,15 +160,12 @@ private:
     bool m_charRef = false;
     XmlEntityTables m_entities;
 
-    XmlInputStack m_in{*this, m_features};
+    XmlLexer m_lex{m_entities, *this, m_features};
 
     bool m_autoClose = true;
     XmlErrorReporter m_errors;
     UnicodeString m_contentType;
     UnicodeString m_charset;
-
-    XmlNameCache m_names;
-    UnicodeString m_scratch;
 };
 
 }  // namespace VexoCommon
