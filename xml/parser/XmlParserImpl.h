@@ -9,6 +9,7 @@
 #include <PavoCommon/xml/LxXmlParser.h>
 
 #include "xml/namespaces/NamespaceManager.h"
+#include "xml/parser/XmlDtdScanner.h"
 #include "xml/parser/XmlEntityTables.h"
 #include "xml/parser/XmlErrorReporter.h"
 #include "xml/parser/XmlLexer.h"
@@ -123,22 +124,9 @@ private:
     void parseReferenceToken();
     void expandInContent(LxName name);
 
-    // DTD and entities (XmlDtd.cpp).
+    // The document type declaration and the external subset (XmlDtd.cpp).
     void parseDocdecl();
-    void scanDeclarations(bool external);
-    void parseEntityDecl();
-    /// The SYSTEM or PUBLIC identifier of an entity declaration after its name; gives the system
-    /// identifier, made absolute where the declaration is read from an external file.
-    UnicodeString readEntityExternalId(const UnicodeString& head);
-    /// The optional NDATA part of an external general entity.
-    void readNotationPart(const UnicodeString& head, const UnicodeString& systemId);
     void loadExternalSubset(const UnicodeString& systemId);
-    void parseConditionalSection(int& includeDepth);
-    bool textEndsWith(const char16_t* tail) const;
-    void appendWhitespace();
-    /// Reads the whitespace that must follow a part of a declaration (reporting its absence) into
-    /// the text, and returns the character after it.
-    UChar32 requireWhitespace(const UnicodeString& after);
 
     // Errors, through the reporter.
     void reportError(unsigned short code, const UnicodeString& a = UnicodeString(),
@@ -161,6 +149,7 @@ private:
     XmlEntityTables m_entities;
 
     XmlLexer m_lex{m_entities, *this, m_features};
+    XmlDtdScanner m_dtd{m_lex, m_entities, *this, m_text};
 
     bool m_autoClose = true;
     XmlErrorReporter m_errors;
