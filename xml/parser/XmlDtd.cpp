@@ -18,7 +18,6 @@ namespace VexoCommon {
 namespace {
 
 const char16_t SVG_PUBLIC_ID[] = u"-//W3C//DTD SVG";
-const char16_t XLINK_NAMESPACE[] = u"http://www.w3.org/1999/xlink";
 // The W3C's published locations of the MathML 2.0 DTD, served from the built-in table.
 const char16_t* const MATHML2_DTD_LOCATIONS[] = {u"http://www.w3.org/Math/DTD/mathml2/",
                                                  u"https://www.w3.org/Math/DTD/mathml2/"};

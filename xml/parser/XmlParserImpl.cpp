@@ -1,6 +1,6 @@
 // The pull parser's events and markup: the event loop, tags and attributes, character data,
-// CDATA sections, comments, processing instructions, the XML declaration, names, literals and
-// references, and the accessors of the current event.
+// CDATA sections, comments, processing instructions, the XML declaration, references in content,
+// and the accessors of the current event.
 #include "xml/parser/XmlParserImpl.h"
 
 #include <PavoCommon/foundation/LxString.h>
@@ -20,7 +20,6 @@ namespace VexoCommon {
 
 namespace {
 
-const char16_t XLINK_NAMESPACE[] = u"http://www.w3.org/1999/xlink";
 const char16_t TABULAML_NAMESPACE[] = u"http://vexo.example/names/TabulaML";
 
 // Above this many attributes the duplicate test uses a hash set instead of comparing pairs.

@@ -1,9 +1,11 @@
 // XmlParserImpl, the library's own pull parser.
 //
-// The parser is a front over its collaborators: the input stack (XmlInputStack, over the inputs
-// of XmlInput with their decoders) and the error reporter (XmlErrorReporter). It keeps the event
-// loop and the markup (XmlParserImpl.cpp), its side of the input (XmlParserInput.cpp), the DTD
-// and entities (XmlDtd.cpp) and the MathML entity table (MathMLEntities.cpp).
+// The parser is a front over collaborators that it holds as members: the lexer (XmlLexer) with
+// its input stack (XmlInputStack, over the inputs of XmlInput with their decoders) and name cache
+// (XmlNameCache), the entity tables (XmlEntityTables), the DTD scanner (XmlDtdScanner) and the
+// error reporter (XmlErrorReporter). It keeps the event loop, tags, text and the accessors of the
+// current event (XmlParserImpl.cpp), opening and rewinding its input (XmlParserInput.cpp), and
+// the document type event with the external subset (XmlDtd.cpp).
 #pragma once
 
 #include <PavoCommon/xml/LxXmlParser.h>
@@ -22,7 +24,7 @@ namespace VexoCommon {
 /// The library's pull parser: XML 1.0 and 1.1 with namespaces, internal and external entities,
 /// and decoding of its own. It reads its input in blocks and scans runs of plain characters in
 /// place; names are interned once and cached, so that a name seen before costs no lock; nothing
-/// recurses on the input, and entity expansion is bounded (see the limits below).
+/// recurses on the input, and entity expansion is bounded (see the limits of XmlInputStack).
 class XmlParserImpl final : public LxXmlParser, private XmlErrorSink {
     LX_DECLARE_TYPE(LxXmlParser, 0x5C58F35A, u"XmlParserImpl")
 
@@ -43,6 +45,8 @@ public:
 
     /// The end mark that read() returns when the input is exhausted.
     static constexpr UChar32 END = XmlLexer::END;
+    /// The namespace that svg and chart documents get for the xlink prefix.
+    static constexpr char16_t XLINK_NAMESPACE[] = u"http://www.w3.org/1999/xlink";
 
     XmlParserImpl();
     ~XmlParserImpl() override;
@@ -128,7 +132,7 @@ private:
     void parseDocdecl();
     void loadExternalSubset(const UnicodeString& systemId);
 
-    // Errors, through the reporter.
+    // Errors, through the reporter; the collaborators report through this too.
     void reportError(unsigned short code, const UnicodeString& a = UnicodeString(),
                      const UnicodeString& b = UnicodeString()) override;
 

@@ -1,5 +1,5 @@
-// The parser's side of its input: opening the document, rewinding it, reading an external
-// entity's text declaration, and expanding an entity in front of the input.
+// The parser's side of its input: opening the document, closing it, and rewinding it, which
+// begins the document again.
 #include "xml/parser/XmlParserImpl.h"
 
 #include "foundation/ErrorRaise.h"
