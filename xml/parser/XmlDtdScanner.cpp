@@ -219,7 +219,7 @@ UnicodeString XmlDtdScanner::readEntityExternalId(const UnicodeString& head) {
     }
     if (!isQuote(c)) reportError(XML_SYSTEM_LITERAL_EXPECTED, UnicodeString(head).append(u" SYSTEM|PUBLIC"));
     if (c != END) unread(c);
-    const UnicodeString systemId = m_lex.readLiteral(LITERAL_PLAIN, &m_text);
+    UnicodeString systemId = m_lex.readLiteral(LITERAL_PLAIN, &m_text);
     // A declaration in an external subset or entity names its file relative to its own folder,
     // wherever the entity is used later.
     if (m_lex.externalSubset() || m_lex.in().depth() > 0)
