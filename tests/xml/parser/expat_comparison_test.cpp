@@ -137,8 +137,8 @@ Trace runOurs(const fs::path& file) {
 class Folder {
 public:
     Folder() {
-        char name[] = "/tmp/pavo-expat-XXXXXX";
-        m_path = mkdtemp(name);
+        std::string name = (fs::temp_directory_path() / "pavo-expat-XXXXXX").string();
+        m_path = mkdtemp(name.data());
     }
     ~Folder() { fs::remove_all(m_path); }
     fs::path write(const std::string& name, const std::string& content) const {

@@ -40,8 +40,8 @@ Outcome parse(const std::string& xml, bool tokens = false,
 class Folder {
 public:
     Folder() {
-        char name[] = "/tmp/pavo-xml-XXXXXX";
-        m_path = mkdtemp(name);
+        std::string name = (fs::temp_directory_path() / "pavo-xml-XXXXXX").string();
+        m_path = mkdtemp(name.data());
     }
     ~Folder() { fs::remove_all(m_path); }
     std::string write(const std::string& relative, const std::string& content) const {
