@@ -57,7 +57,9 @@ std::uintptr_t LxValue::duplicatePayload(const LxValue& other) {
 
 void LxValue::releasePayload() noexcept {
     switch (getValueType()) {
-        case VALUE_STRING: delete stringPayload(); break;
+        case VALUE_STRING:
+            if (!(m_payload & BORROWED_TEXT)) delete reinterpret_cast<LxValueString*>(m_payload);
+            break;
         case VALUE_RCOBJECT: objectPayload()->release(); break;
         default: mapPayload()->release(); break;
     }

@@ -1,4 +1,6 @@
 // LxAttr, Attr and AttrNS.
+#include "values/ValueTextAccess.h"
+
 #include <PavoCommon/xml/LxAttr.h>
 #include <PavoCommon/xml/LxElement.h>
 #include <PavoCommon/xml/LxXmlUtil.h>
@@ -27,7 +29,7 @@ LxValue Attr::getValue() const {
 void Attr::setValue(const LxValue& value) {
     // An empty text stays in m_value, which keeps a string without payload as it is.
     if (value.isString() && !value.isEmpty()) {
-        m_text = value.getStringValue();
+        m_text = LxValueTextAccess::view(value);
         m_textUnit = static_cast<signed char>(value.getUnitType());
         m_value.setValue(LxValue::NULL_VALUE);
         return;

@@ -1,5 +1,6 @@
 // LxElement, Element and ElementNS.
 #include "foundation/ErrorRaise.h"
+#include "values/ValueTextAccess.h"
 #include "xml/dom/NodeSupport.h"
 
 #include <PavoCommon/xml/LxDocument.h>
@@ -144,7 +145,8 @@ bool LxElement::hasAttributeLocal(LxName localName) const {
 
 void LxElement::setAttributeEx(LxName namespaceUri, LxName prefix, LxName localName,
                                const UnicodeString& text) {
-    setAttributeNS(namespaceUri, prefix, localName, LxValue(text, UNIT_NONE));
+    // The value refers to text for the call; an attribute, or a host's node, takes a copy.
+    setAttributeNS(namespaceUri, prefix, localName, LxValueTextAccess::borrow(text, UNIT_NONE));
 }
 
 void LxElement::getAttributeLocal(LxName localName, std::vector<LxValue>* out) const {

@@ -15,6 +15,7 @@ class LxColor;
 class LxLength;
 class LxNamedValue;
 class LxNamedValueMap;
+struct LxValueTextAccess;
 
 /// What the payload of an LxValue holds (bits 0-2 of its bit word).
 enum LxValueType : std::uint32_t {
@@ -300,11 +301,22 @@ private:
     }
     float floatPayload() const { return std::bit_cast<float>(static_cast<std::uint32_t>(m_payload)); }
     LxNameEnum nameId() const { return static_cast<LxNameEnum>(intPayload()); }
-    LxValueString* stringPayload() const { return reinterpret_cast<LxValueString*>(m_payload); }
+    // A string payload is an LxValueString of the value's own, or, with the low bit set, a text
+    // that the value refers to without owning it (made only by LxValueTextAccess).
+    static constexpr std::uintptr_t BORROWED_TEXT = 1;
+    LxValue(const UnicodeString& text, LxValueUnitType unit, const LxValueTextAccess&) noexcept
+        : m_payload(reinterpret_cast<std::uintptr_t>(&text) | BORROWED_TEXT),
+          m_bits(bitfield(VALUE_STRING, unit)) {}
+    const UnicodeString* stringPayload() const {
+        if (m_payload & BORROWED_TEXT)
+            return reinterpret_cast<const UnicodeString*>(m_payload & ~BORROWED_TEXT);
+        return reinterpret_cast<const LxValueString*>(m_payload);
+    }
     LxRCObject* objectPayload() const { return reinterpret_cast<LxRCObject*>(m_payload); }
     LxNamedValueMap* mapPayload() const;
 
-    /// True when the payload is an owned string or a held reference.
+    /// True when the payload is a string or a held reference: a copy duplicates it, and the value
+    /// lets go of it (a borrowed text is never freed).
     bool ownsPayload() const {
         LxValueType type = getValueType();
         return m_payload != 0 && (type == VALUE_STRING || type == VALUE_RCOBJECT || type == VALUE_COMPOUND);
@@ -333,6 +345,7 @@ private:
 
     friend class LxNamedValue;
     friend class LxColor;
+    friend struct LxValueTextAccess;
 
     std::uintptr_t m_payload = 0;
     std::uint32_t m_bits = 0;

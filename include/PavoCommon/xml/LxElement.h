@@ -64,7 +64,8 @@ public:
     virtual bool hasAttribute(LxName name) const;
     virtual bool hasAttributeNS(LxName namespaceUri, LxName localName) const;
     virtual bool hasAttributeLocal(LxName localName) const;
-    /// The loader's hook for each attribute: setAttributeNS with a string value of text.
+    /// The loader's hook for each attribute: setAttributeNS with a string value of text. That value
+    /// refers to text for the length of the call; a copy of it owns its text.
     virtual void setAttributeEx(LxName namespaceUri, LxName prefix, LxName localName,
                                 const UnicodeString& text);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 #include "support/TestSupport.h"
 #include "xml/dom/DomTestSupport.h"
@@ -34,12 +35,20 @@ public:
         }
         return appendChild(child);
     }
+    // Keeps a copy of each value it is handed, as a host that stores values apart would.
+    void setAttributeNS(LxName ns, LxName prefix, LxName local, const LxValue& value) override {
+        kept.push_back(value);
+        ElementNS::setAttributeNS(ns, prefix, local, value);
+    }
+    using ElementNS::setAttributeNS;
     void setAttributeEx(LxName ns, LxName prefix, LxName local, const UnicodeString& text) override {
         if (local == name(u"n"))
             setAttributeNS(ns, prefix, local, LxValue(std::stoi(pavotest::utf8(text))));
         else
             LxElement::setAttributeEx(ns, prefix, local, text);
     }
+
+    std::vector<LxValue> kept;
 };
 
 class HostDocument : public LxDocument {
@@ -110,6 +119,11 @@ TEST(Loader, BuildsThroughTheHostsHooks) {
     EXPECT_FALSE(doc->isLoading());
     EXPECT_EQ(root->getSourceLineNumber(), 1);
     EXPECT_EQ(doc->loadNextNode(), nullptr);
+    // What the hook was handed for a, a string value of its text, outlives the load.
+    const std::vector<LxValue>& kept = static_cast<HostElement*>(root)->kept;
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_TRUE(kept[0].isUnknownString());
+    EXPECT_EQ(pavotest::utf8(kept[0].getStringValue()), "1");
 
     // Loading under an element replaces its children and keeps its attributes.
     LxElement* wrapper = static_cast<LxElement*>(root->getFirstChild());
