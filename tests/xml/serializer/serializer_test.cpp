@@ -235,6 +235,32 @@ TEST(XmlSerializer, OutputIsWellFormedWhateverItIsGiven) {
     EXPECT_TRUE(independentlyWellFormed(xml, &checked)) << xml;
 }
 
+TEST(XmlSerializer, Utf8OutputKeepsPairsAndReplacesWhatIsNoCharacter) {
+    // Text and attribute values go out in runs: a pair must survive wherever a run is cut (here at
+    // the 4,096th unit), and a lone surrogate, U+FFFE and U+FFFF become U+FFFD in either place.
+    const std::string replacement = "\xEF\xBF\xBD", emoji = "\xF0\x9F\x98\x80";
+    struct Case {
+        UnicodeString in;
+        std::string out;
+    };
+    const UnicodeString pad(4095, u'x', 4095);
+    const Case cases[] = {
+        {u"a\U0001F600b", "a" + emoji + "b"},
+        {UnicodeString(u"a") + char16_t(0xD800) + u"b" + char16_t(0xDC00),
+         "a" + replacement + "b" + replacement},
+        {UnicodeString(u"\uFFFE\uFFFF\u00E9"), replacement + replacement + "\xC3\xA9"},
+        {UnicodeString(pad).append(UnicodeString(u"\U0001F600z")), std::string(4095, 'x') + emoji + "z"},
+        {UnicodeString(pad).append(char16_t(0xD83D)), std::string(4095, 'x') + replacement},
+    };
+    for (const Case& c : cases) {
+        Writer w;
+        w.s->startTag(LxName(), LxName(u"e"));
+        w.s->attribute(LxName(), LxName(u"a"), c.in);
+        w.s->text(c.in);
+        EXPECT_EQ(w.finish(), DECLARATION + "<e a=\"" + c.out + "\">" + c.out + "</e>") << c.out.size();
+    }
+}
+
 TEST(XmlSerializer, ReservedAndUndeclaringPrefixesAreNotDeclared) {
     // xml and xmlns keep their namespaces, which take no other prefix, and a prefix cannot be
     // undeclared: the elements get prefixes that work, and the scope of a dropped declaration still
