@@ -439,7 +439,6 @@ void XmlSerializerImpl::cdsect(const UnicodeString& text) {
             continue;
         }
         UChar32 c;
-        const int at = i;
         U16_NEXT(s, i, n, c);
         if (!isLegalChar(c)) c = 0xFFFD;
         if (c < 0x80) {
@@ -450,7 +449,6 @@ void XmlSerializerImpl::cdsect(const UnicodeString& text) {
             writeCharRef(c);
             writeRaw("<![CDATA[");
         }
-        (void)at;
     }
     writeRaw("]]>");
 }
@@ -558,12 +556,12 @@ namespace {
 constexpr bool isPlainUnder(int unit, int flags) {
     const bool lineEnd = unit == '\t' || unit == '\n' || unit == '\r';
     if (unit < 0x20 && !lineEnd) return false;  // dropped, or a reference
-    if (unit == 0x7F && (flags & 0x8)) return false;
+    if (unit == 0x7F && (flags & XmlSerializerImpl::ESCAPE_CONTROL)) return false;
     if (!flags) return true;
     if (unit == '&' || unit == '<' || unit == '>') return false;
-    if (unit == '"' && (flags & 0x2)) return false;
-    if (unit == '\'' && (flags & 0x4)) return false;
-    if (lineEnd && (flags & 0x10)) return false;
+    if (unit == '"' && (flags & XmlSerializerImpl::ESCAPE_QUOTE)) return false;
+    if (unit == '\'' && (flags & XmlSerializerImpl::ESCAPE_APOS)) return false;
+    if (lineEnd && (flags & XmlSerializerImpl::ESCAPE_LINE_ENDS)) return false;
     // A reader turns a CR written as it is into a line feed: in escaped text it goes out as a
     // reference, so that it is read back as itself.
     if (unit == '\r') return false;

@@ -88,6 +88,19 @@ public:
     /// The generator text of a new serializer.
     static const char16_t DEFAULT_GENERATOR[];
 
+    /// What writeEscaped() replaces; public for the table of plain units that is built from it.
+    enum EscapeFlags {
+        ESCAPE_MARKUP = 0x1,      ///< &, < and >
+        ESCAPE_QUOTE = 0x2,       ///< "
+        ESCAPE_APOS = 0x4,        ///< ' as a reference
+        ESCAPE_CONTROL = 0x8,     ///< U+0000 to U+001F and U+007F as references
+        ESCAPE_LINE_ENDS = 0x10,  ///< TAB, LF and CR as references
+        FLAGS_TEXT = ESCAPE_MARKUP,
+        // A namespace declaration is an attribute: its value is read back normalised as well.
+        FLAGS_NAMESPACE = ESCAPE_MARKUP | ESCAPE_QUOTE | ESCAPE_LINE_ENDS,
+        FLAGS_ATTRIBUTE = ESCAPE_MARKUP | ESCAPE_QUOTE | ESCAPE_LINE_ENDS,
+    };
+
 private:
     /// Positions in the call sequence.
     enum State {
@@ -105,18 +118,6 @@ private:
         STATE_TEXT = 11,
     };
     enum OutputEncoding { OUTPUT_UTF8, OUTPUT_ASCII, OUTPUT_SHIFT_JIS };
-    /// What writeEscaped() replaces.
-    enum EscapeFlags {
-        ESCAPE_MARKUP = 0x1,      ///< &, < and >
-        ESCAPE_QUOTE = 0x2,       ///< "
-        ESCAPE_APOS = 0x4,        ///< ' as a reference
-        ESCAPE_CONTROL = 0x8,     ///< U+0000 to U+001F and U+007F as references
-        ESCAPE_LINE_ENDS = 0x10,  ///< TAB, LF and CR as references
-        FLAGS_TEXT = ESCAPE_MARKUP,
-        // A namespace declaration is an attribute: its value is read back normalised as well.
-        FLAGS_NAMESPACE = ESCAPE_MARKUP | ESCAPE_QUOTE | ESCAPE_LINE_ENDS,
-        FLAGS_ATTRIBUTE = ESCAPE_MARKUP | ESCAPE_QUOTE | ESCAPE_LINE_ENDS,
-    };
 
     void reset();
     /// Takes out as the output of a new document, with the encoding given for it.
