@@ -131,6 +131,22 @@ UChar32 XmlInputStack::readSlow() {
     }
 }
 
+bool XmlInputStack::takePlainAttributeValue(UnicodeString& value) {
+    XmlInput* in = inPlace();
+    if (!in || m_halted) return false;
+    const UChar* units = in->units();
+    int p = in->pos;
+    const int end = in->end;
+    if (p >= end || (units[p] != '"' && units[p] != '\'')) return false;
+    const UChar quote = units[p];
+    const int start = ++p;
+    while (p < end && (UNIT_CLASS.bits[units[p]] & CC_ATTRIBUTE)) ++p;
+    if (p == end || units[p] != quote) return false;
+    value = exactString(units + start, p - start);
+    advanceTo(in, p + 1);
+    return true;
+}
+
 bool XmlInputStack::textAhead() const {
     const XmlInput* in = m_input.get();
     if (!m_pushback.empty() || !in || in->isText() || m_halted || in->pos >= in->end) return false;

@@ -17,6 +17,14 @@
 
 namespace VexoCommon {
 
+/// A string of the units that holds no spare room: what callers keep (document nodes) should
+/// carry neither the growth room of the parser's buffers nor a share of them.
+inline UnicodeString exactString(const UChar* units, int length) {
+    UnicodeString text(length, UChar32(0), 0);
+    text.append(units, 0, length);
+    return text;
+}
+
 class XmlInputStack {
 public:
     /// The end mark that read() returns when the input is exhausted; U+FFFF is a character.
@@ -76,6 +84,10 @@ public:
     /// Appends to out the run of characters ahead that need no attention under the class mask;
     /// reading stops before the first one that does.
     void scanRun(UnicodeString& out, unsigned char mask);
+    /// Takes a literal in " or ' whose closing quote is in the units at hand and whose characters
+    /// all go into an attribute value as they stand, and sets value to them as an exact string;
+    /// false, with nothing taken, for any other literal.
+    bool takePlainAttributeValue(UnicodeString& value);
 
     /// The input whose units come next, for a scan in place; null when characters are pushed
     /// back or there is no input.

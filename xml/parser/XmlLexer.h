@@ -56,6 +56,14 @@ public:
     }
     /// The same, appending the value to value.
     void readLiteralInto(UnicodeString& value, XmlLiteralMode mode, UnicodeString* raw = nullptr);
+    /// Reads an attribute's quoted value into value, replacing what it held, as an exact string:
+    /// the parser can hand it out as it stands, without a copy of its own.
+    void readAttributeValue(UnicodeString& value) {
+        if (m_in.takePlainAttributeValue(value)) return;
+        m_literal.remove();
+        readLiteralInto(m_literal, LITERAL_ATTRIBUTE);
+        value = exactString(m_literal.getBuffer(), m_literal.length());
+    }
     /// After "&": a character reference appends its character to out and gives the empty name;
     /// a named one gives its name and, with resolve, its text in text.
     LxName parseReference(bool resolve, UnicodeString& out, UnicodeString* text, bool* isCharRef);
@@ -94,6 +102,7 @@ private:
     const bool* m_features;
     bool m_externalSubset = false;
     UnicodeString m_scratch;
+    UnicodeString m_literal;  // an attribute value that needs the reader: references, line ends
 };
 
 }  // namespace VexoCommon

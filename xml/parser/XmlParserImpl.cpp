@@ -13,8 +13,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <cstdint>
 #include <cstdio>
-#include <unordered_set>
 
 namespace VexoCommon {
 
@@ -22,22 +22,16 @@ namespace {
 
 const char16_t TABULAML_NAMESPACE[] = u"http://vexo.example/names/TabulaML";
 
-// Above this many attributes the duplicate test uses a hash set instead of comparing pairs.
+// Above this many attributes the duplicate test uses a table of keys instead of comparing pairs.
 constexpr int PAIRWISE_ATTRIBUTE_LIMIT = 8;
+// The free slot of that table: ids of names are never negative, so no key has every bit set.
+constexpr uint64_t NO_ATTRIBUTE_KEY = ~uint64_t(0);
 
 UnicodeString topLevelText(UChar32 c) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "U+%04X (", c < 0 ? 0xFFFFu : unsigned(c));
     UnicodeString text(buffer, -1, US_INV);
     return text.append(xmlCharText(c)).append(u')');
-}
-
-// A copy that holds no more than its text: what callers keep (document nodes) should carry neither
-// the growth room of the parser's buffers nor a share of them.
-UnicodeString exactCopy(const UnicodeString& text, int from, int length) {
-    UnicodeString copy(length, UChar32(0), 0);
-    copy.append(text, from, length);
-    return copy;
 }
 
 bool allWhitespace(const UnicodeString& text, int from) {
@@ -301,14 +295,13 @@ void XmlParserImpl::readAttributes() {
         if (m_attributeCount == int(m_attributes.size())) m_attributes.emplace_back();
         AttributeRecord& record = m_attributes[m_attributeCount];
         record.prefix = record.localName = record.namespaceUri = LxName();
-        record.value.remove();
         if (!readQName(record.prefix, record.localName))
             reportError(XML_INVALID_ATTRIBUTE_NAME, readLiteral(LITERAL_RECOVERY));
         // Around "=" there is seldom white space: a look ahead in place finds that out.
         if (isXmlWhitespace(peek())) skipWhitespace();
         if (read() != '=') reportError(XML_MISSING_EQUALS);
         if (isXmlWhitespace(peek())) skipWhitespace();
-        m_lex.readLiteralInto(record.value, LITERAL_ATTRIBUTE);
+        m_lex.readAttributeValue(record.value);
         if (record.prefix == NAME_xmlns) {
             m_namespaces->declareNamespace(record.localName, intern(record.value));
             record.namespaceUri = NAME_NS_XMLNS;
@@ -358,12 +351,23 @@ void XmlParserImpl::checkDuplicateAttributes() {
                 }
         return;
     }
-    std::unordered_set<long long> seen;
+    // Beyond that, a table of the (name, namespace) keys open-addressed at most half full: linear
+    // in the attributes, and kept from tag to tag, so that it allocates only as it grows.
+    int bits = 4;
+    while ((1 << bits) < 2 * m_attributeCount) ++bits;
+    m_attributeKeys.assign(size_t(1) << bits, NO_ATTRIBUTE_KEY);
+    const size_t mask = m_attributeKeys.size() - 1;
     for (int i = 0; i < m_attributeCount; ++i) {
         const AttributeRecord& record = m_attributes[i];
-        const long long key =
-            (long long)(LxNameEnum(record.localName)) << 32 | unsigned(LxNameEnum(record.namespaceUri));
-        if (!seen.insert(key).second) duplicate(record);
+        const uint64_t key = uint64_t(uint32_t(LxNameEnum(record.localName))) << 32 |
+                             uint32_t(LxNameEnum(record.namespaceUri));
+        size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+        while (m_attributeKeys[slot] != NO_ATTRIBUTE_KEY && m_attributeKeys[slot] != key)
+            slot = (slot + 1) & mask;
+        if (m_attributeKeys[slot] == key)
+            duplicate(record);
+        else
+            m_attributeKeys[slot] = key;
     }
 }
 
@@ -662,7 +666,7 @@ UnicodeString XmlParserImpl::getText() {
         m_textCache = m_lex.lookupEntity(m_entityName, false);
     } else {
         const int from = std::max(0, std::min(m_textStart, m_text.length()));
-        m_textCache = exactCopy(m_text, from, m_text.length() - from);
+        m_textCache = exactString(m_text.getBuffer() + from, m_text.length() - from);
     }
     return m_textCache;
 }
@@ -704,8 +708,8 @@ LxName XmlParserImpl::getAttributePrefix(int index) const {
 UnicodeString XmlParserImpl::getAttributeValue(int index) const {
     if (index < 0 || index >= getAttributeCount())
         throwLibError(LIB_OUT_OF_RANGE, SOURCE_PARSER_GET_ATTRIBUTE_VALUE);
-    const UnicodeString& value = m_attributes[index].value;
-    return exactCopy(value, 0, value.length());
+    // The value is an exact string that the next tag replaces instead of writing into it.
+    return m_attributes[index].value;
 }
 
 UnicodeString XmlParserImpl::getAttributeValue(LxName namespaceUri, LxName name) const {

@@ -16,6 +16,7 @@
 #include "xml/parser/XmlErrorReporter.h"
 #include "xml/parser/XmlLexer.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -148,6 +149,7 @@ private:
     LxPtr<NamespaceManager> m_namespaces;
     std::vector<AttributeRecord> m_attributes;
     int m_attributeCount = 0;
+    std::vector<uint64_t> m_attributeKeys;  // the duplicate test's table, kept from tag to tag
     LxName m_entityName;
     bool m_charRef = false;
     XmlEntityTables m_entities;

@@ -87,6 +87,39 @@ TEST(XmlParser, AttributesAreNormalisedAndNamespacesResolved) {
     EXPECT_EQ(p->getPrefix().toString(), u"p");
 }
 
+TEST(XmlParser, AttributeValuesKeptByTheCallerOutliveTheTagsAfterThem) {
+    // Long and short values, read in place or through references and line ends, each kept while
+    // the next tag's values take the same places.
+    const std::string longText(40, 'v');
+    std::istringstream in("<r a='" + longText + "' b='" + longText + "&amp;\n' c='s'><e a='" +
+                          std::string(60, 'w') + "' b='x&lt;' c='" + std::string(30, 'y') + "'/></r>");
+    auto p = parserOn(in);
+    ASSERT_EQ(p->next(), LxXmlParser::START_TAG);
+    std::vector<UnicodeString> kept;
+    for (int i = 0; i < p->getAttributeCount(); ++i) kept.push_back(p->getAttributeValue(i));
+    ASSERT_EQ(p->next(), LxXmlParser::START_TAG);
+    EXPECT_EQ(p->getAttributeValue(0), UnicodeString(std::string(60, 'w').c_str()));
+    EXPECT_EQ(p->getAttributeValue(1), u"x<");
+    EXPECT_EQ(p->getAttributeValue(2), UnicodeString(std::string(30, 'y').c_str()));
+    const UnicodeString longValue(longText.c_str());
+    EXPECT_EQ(kept, (std::vector<UnicodeString>{longValue, longValue + u"& ", u"s"}));
+}
+
+TEST(XmlParser, DuplicatesAmongManyAttributesAreReportedInTheirOrder) {
+    // Past a few attributes the check works from a table that one tag leaves to the next.
+    std::string names;
+    for (int i = 0; i < 20; ++i) names += " a" + std::to_string(i) + "=''";
+    const std::string xml = "<r xmlns:p='u' xmlns:q='u'><e" + names + "/><e" + names +
+                            " p:a3='' q:z='' a7=''" + names.substr(0, 18) + " p:z=''/></r>";
+    std::istringstream in(xml);
+    ErrorLog log;
+    auto p = parserOn(in, &log);
+    pavotest::events(*p, false);
+    EXPECT_EQ(log.messages, (std::vector<std::string>{"Duplicate attribute: a7", "Duplicate attribute: a0",
+                                                      "Duplicate attribute: a1", "Duplicate attribute: a2",
+                                                      "Duplicate attribute: p:z"}));
+}
+
 TEST(XmlParser, AccessorsOutsideTheirEventThrow) {
     std::istringstream in("<a b='1' c='2'>t</a>");
     auto p = parserOn(in);
