@@ -12,6 +12,7 @@
 #include "xml/parser/XmlErrorReporter.h"
 #include "xml/parser/XmlInput.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -20,8 +21,13 @@ namespace VexoCommon {
 /// A string of the units that holds no spare room: what callers keep (document nodes) should
 /// carry neither the growth room of the parser's buffers nor a share of them.
 inline UnicodeString exactString(const UChar* units, int length) {
-    UnicodeString text(length, UChar32(0), 0);
-    text.append(units, 0, length);
+    UnicodeString text;
+    // The buffer asked for is the string's own (inline when the text is short), so the units are
+    // copied once, with none of an append's checks; without memory the string stays bogus.
+    if (UChar* buffer = text.getBuffer(length)) {
+        std::copy(units, units + length, buffer);
+        text.releaseBuffer(length);
+    }
     return text;
 }
 
