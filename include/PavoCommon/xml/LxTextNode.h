@@ -37,6 +37,7 @@ protected:
     const UnicodeString& text() const { return m_text; }
 
 private:
+    friend struct SaveAccess;
     UnicodeString m_text;
 };
 

@@ -76,6 +76,33 @@ private:
     bool m_asText;
 };
 
+// Host classes derived from the library's own without a type of their own, so that they answer
+// the library's type id, each overriding a hook that the walk reads.
+class HostText : public LxTextNode {
+public:
+    using LxTextNode::LxTextNode;
+    UnicodeString getText() const override { return UnicodeString(u"hooked text"); }
+};
+
+class HostAttr : public AttrNS {
+public:
+    HostAttr(LxDocument* doc, LxName local) : AttrNS(doc, LxName(), LxName(), local) {}
+    LxValue getNodeValue() const override { return LxValue(UnicodeString(u"hooked"), UNIT_NONE); }
+};
+
+class HostPlainAttr : public Attr {
+public:
+    using Attr::Attr;
+    LxValue getNodeValue() const override { return LxValue(7); }
+};
+
+// Hides its attributes from the saver.
+class HostHidingElement : public ElementNS {
+public:
+    HostHidingElement(LxDocument* doc, LxName local) : ElementNS(doc, LxName(), LxName(), local) {}
+    LxNamedNodeMap* getAttributes() const override { return nullptr; }
+};
+
 struct Saved {
     LxPtr<LxDocument> doc;
     LxPtr<RecordingSerializer> serializer;
@@ -149,4 +176,29 @@ TEST(Saver, StreamsADocumentWithoutRootAsTheDeclarationAlone) {
     s.doc->saveDocumentElement(out);
     s.doc->closeDocumentElement();
     EXPECT_EQ(s.serializer->calls, "out;decl;done;");
+}
+
+TEST(Saver, AsksTheHooksOfHostClassesThatAnswerTheLibrarysTypeId) {
+    Saved s;
+    LxPtr<LxElement> root = s.doc->createElementNS(LxName(), LxName(), name(u"r"));
+    s.doc->appendChild(root);
+    const UnicodeString own(u"own");
+    for (LxAttr* attr : {static_cast<LxAttr*>(new HostAttr(s.doc, name(u"a"))),
+                         static_cast<LxAttr*>(new HostPlainAttr(s.doc, name(u"b")))}) {
+        root->setAttributeNode(attr);
+        attr->setValue(LxValue(own, UNIT_NONE));
+    }
+    root->setAttribute(name(u"c"), LxValue(own, UNIT_NONE));
+    LxPtr<LxElement> hiding(new HostHidingElement(s.doc, name(u"h")));
+    hiding->setAttribute(name(u"d"), LxValue(own, UNIT_NONE));
+    root->appendChild(hiding);
+    LxPtr<LxNode> text(new HostText(s.doc, own));
+    root->appendChild(text);
+    root->appendChild(s.doc->createTextNode(own));
+    ASSERT_EQ(text->getTypeID(), LxTextNode::TYPE_ID);
+    ASSERT_EQ(hiding->getTypeID(), ElementNS::TYPE_ID);
+    ASSERT_EQ(root->getAttributeNode(name(u"a"))->getTypeID(), AttrNS::TYPE_ID);
+
+    s.doc->save(UnicodeString(u"unused.xml"), nullptr);
+    EXPECT_EQ(s.serializer->calls, "out;decl;<r;a=hooked;b=7;c=own;<h;/h;'hooked text';'own';/r;done;");
 }
