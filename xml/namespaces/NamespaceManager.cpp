@@ -157,18 +157,18 @@ LxName NamespaceManager::lookupNamespace(LxName prefix) const {
     const std::vector<Binding>* found = m_byPrefix.find(prefix);
     if (!found || found->empty()) return LxName();
     const std::vector<Binding>& list = *found;
-    // Within one scope the element record answers before the declarations.
-    for (size_t end = list.size(); end > 0;) {
-        const int depth = list[end - 1].depth;
-        size_t begin = end;
-        while (begin > 0 && list[begin - 1].depth == depth) --begin;
-        const Binding* declared = nullptr;
-        for (size_t i = begin; i < end; ++i) {
-            if (list[i].record) return list[i].other;
-            declared = &list[i];
+    // One pass from the innermost binding outward. Within one scope the element record answers
+    // before the declarations, and of those the last; a scope's answer is known at its first
+    // binding.
+    const Binding* declared = nullptr;
+    for (size_t i = list.size(); i > 0; --i) {
+        const Binding& b = list[i - 1];
+        if (b.record) return b.other;
+        if (!declared) declared = &b;
+        if (i == 1 || list[i - 2].depth != b.depth) {
+            if (!declared->other.isEmpty() || prefix.isEmpty()) return declared->other;
+            declared = nullptr;
         }
-        if (declared && (!declared->other.isEmpty() || prefix.isEmpty())) return declared->other;
-        end = begin;
     }
     return LxName();
 }
