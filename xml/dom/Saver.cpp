@@ -3,57 +3,11 @@
 
 #include <PavoCommon/values/LxNamedValueMap.h>
 #include <PavoCommon/xml/LxDocument.h>
-#include <PavoCommon/xml/LxElement.h>
-#include <PavoCommon/xml/LxTextNode.h>
 #include <PavoCommon/xml/LxTreeIterator.h>
 
 #include <sstream>
-#include <typeinfo>
 
 namespace VexoCommon {
-
-// What the walk reads straight from the library's own node classes instead of asking a hook for a
-// copy. Each answer comes only for an object whose class is exactly the library's, told by its
-// compiler type: a host's class derived from one answers the library's type id and may override
-// the hooks, and for it the walk calls them as before.
-struct SaveAccess {
-    // One type_info object is one class. Another object for the same class, which the linker
-    // may leave elsewhere, only costs the slower path, and comparing addresses spares the
-    // comparison of names that telling two classes apart takes otherwise.
-    template <class Library>
-    static bool isExactly(const LxNode* node) {
-        return &typeid(*node) == &typeid(Library);
-    }
-
-    /// The text of a text node of the library's class, what its getText() copies; null otherwise.
-    static const UnicodeString* text(const LxNode* node) {
-        if (!isExactly<LxTextNode>(node)) return nullptr;
-        return &static_cast<const LxTextNode*>(node)->m_text;
-    }
-
-    /// The text of an attribute of the library's classes that holds a string value, what
-    /// getNodeValue().toString() would give; null for every other attribute.
-    static const UnicodeString* attributeText(const LxNode* attr) {
-        if (!isExactly<Attr>(attr) && !isExactly<AttrNS>(attr)) return nullptr;
-        const auto* held = static_cast<const Attr*>(attr);
-        return held->m_textUnit == Attr::NO_TEXT ? nullptr : &held->m_text;
-    }
-
-    /// The element of the library's classes, whose getAttributes() is a view of its ring; null
-    /// for a host's element, whose map is asked for.
-    static const LxElement* plainElement(const LxNode* node) {
-        if (!isExactly<ElementNS>(node) && !isExactly<Element>(node)) return nullptr;
-        return static_cast<const LxElement*>(node);
-    }
-    /// The first attribute of the ring and the one after attr, as the map's getFirstNode and
-    /// getNextNode give them, reading the ring afresh at each step.
-    static LxNode* firstAttribute(const LxElement* element) {
-        return AttrNodeMap::firstIn(element->m_lastAttribute);
-    }
-    static LxNode* nextAttribute(const LxElement* element, LxNode* attr) {
-        return AttrNodeMap::nextIn(element->m_lastAttribute, attr);
-    }
-};
 
 template <class Output>
 void LxDocument::saveTo(Output& output, LxNode* node, const UnicodeString& encoding,
@@ -161,10 +115,6 @@ namespace {
 // Writes one attribute by its value's type: nothing for null and object values, colours in their
 // colour syntax, a compound as one attribute per item, anything else as its text form.
 void writeAttribute(LxXmlSerializer* serializer, const LxNode* attr, bool colorNames) {
-    if (const UnicodeString* text = SaveAccess::attributeText(attr)) {
-        serializer->attribute(attr->getNamespaceUri(), attr->getPrefix(), attr->getLocalName(), *text);
-        return;
-    }
     LxValue value = attr->getNodeValue();
     if (value.isNull() || value.getValueType() == VALUE_RCOBJECT) return;
     LxName namespaceUri = attr->getNamespaceUri();
@@ -209,23 +159,14 @@ void LxDocument::doSave(LxNode* node, bool startOnly) {
                 }
                 serializer->startTag(n->getNamespaceUri(), n->getPrefix(), n->getLocalName());
                 n->finishAttributes();
-                if (const LxElement* element = SaveAccess::plainElement(n)) {
-                    for (LxNode* a = SaveAccess::firstAttribute(element); a;
-                         a = SaveAccess::nextAttribute(element, a))
-                        writeAttribute(serializer, a, colorNames);
-                } else if (LxNamedNodeMap* map = n->getAttributes()) {
+                if (LxNamedNodeMap* map = n->getAttributes()) {
                     LxPtr<LxNamedNodeMap> hold(map);
                     for (LxNode* a = map->getFirstNode(); a; a = map->getNextNode(a))
                         writeAttribute(serializer, a, colorNames);
                 }
                 if (startOnly) return;
                 break;
-            case TEXT_NODE:
-                if (const UnicodeString* text = SaveAccess::text(n))
-                    serializer->text(*text);
-                else
-                    serializer->text(n->getText());
-                break;
+            case TEXT_NODE: serializer->text(n->getText()); break;
             case PROCESSING_INSTRUCTION_NODE: serializer->processingInstruction(n->getText()); break;
             case DOCUMENT_NODE:
             case DOCUMENT_FRAGMENT_NODE: break;

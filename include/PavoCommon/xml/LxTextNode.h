@@ -37,7 +37,6 @@ protected:
     const UnicodeString& text() const { return m_text; }
 
 private:
-    friend struct SaveAccess;
     UnicodeString m_text;
 };
 
