@@ -1,4 +1,6 @@
 // Saving: the tree walked once and written through the document's serializer.
+#include "xml/dom/OwnNodes.h"
+
 #include "foundation/ErrorRaise.h"
 
 #include <PavoCommon/values/LxNamedValueMap.h>
@@ -115,6 +117,10 @@ namespace {
 // Writes one attribute by its value's type: nothing for null and object values, colours in their
 // colour syntax, a compound as one attribute per item, anything else as its text form.
 void writeAttribute(LxXmlSerializer* serializer, const LxNode* attr, bool colorNames) {
+    if (const UnicodeString* text = OwnNodes::attributeText(attr)) {
+        serializer->attribute(attr->getNamespaceUri(), attr->getPrefix(), attr->getLocalName(), *text);
+        return;
+    }
     LxValue value = attr->getNodeValue();
     if (value.isNull() || value.getValueType() == VALUE_RCOBJECT) return;
     LxName namespaceUri = attr->getNamespaceUri();
@@ -159,14 +165,23 @@ void LxDocument::doSave(LxNode* node, bool startOnly) {
                 }
                 serializer->startTag(n->getNamespaceUri(), n->getPrefix(), n->getLocalName());
                 n->finishAttributes();
-                if (LxNamedNodeMap* map = n->getAttributes()) {
+                if (const LxElement* element = OwnNodes::plainElement(n)) {
+                    for (LxNode* a = OwnNodes::firstAttribute(element); a;
+                         a = OwnNodes::nextAttribute(element, a))
+                        writeAttribute(serializer, a, colorNames);
+                } else if (LxNamedNodeMap* map = n->getAttributes()) {
                     LxPtr<LxNamedNodeMap> hold(map);
                     for (LxNode* a = map->getFirstNode(); a; a = map->getNextNode(a))
                         writeAttribute(serializer, a, colorNames);
                 }
                 if (startOnly) return;
                 break;
-            case TEXT_NODE: serializer->text(n->getText()); break;
+            case TEXT_NODE:
+                if (const UnicodeString* text = OwnNodes::text(n))
+                    serializer->text(*text);
+                else
+                    serializer->text(n->getText());
+                break;
             case PROCESSING_INSTRUCTION_NODE: serializer->processingInstruction(n->getText()); break;
             case DOCUMENT_NODE:
             case DOCUMENT_FRAGMENT_NODE: break;

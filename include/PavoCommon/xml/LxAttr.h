@@ -50,6 +50,7 @@ public:
     LxElement* getOwnerElement() const override;
 
 private:
+    friend struct OwnNodes;
     // A string value, which nearly every attribute holds, keeps its text here rather than in a
     // block of its own; every other value stays in m_value.
     LxNamedValue m_value;              // named with the attribute's (local) name

@@ -77,6 +77,7 @@ protected:
 
 private:
     friend class AttrNodeMap;
+    friend struct OwnNodes;
     /// The map handed out by getAttributes, made on first need: the loader and the attribute
     /// members work on the ring itself, so that an element costs no block for its map.
     AttrNodeMap* map() const;
@@ -156,6 +157,7 @@ public:
 
 private:
     friend class LxElement;
+    friend struct OwnNodes;
     // The ring's operations, for the map and for the element alike; last is the owner's last
     // attribute (null when it has none).
     LxNode* ringLast() const;

@@ -221,6 +221,7 @@ private:
     friend class LxElement;
     friend class AttrNodeMap;
     friend class NodeTeardown;
+    friend struct OwnNodes;
 
     /// Refuses what cannot become a child of this node, before anything changes.
     void checkNewChild(LxNode* newChild, int source) const;
@@ -232,7 +233,15 @@ private:
     /// are deleted without nesting destructors.
     void releaseChildren();
 
-    int m_flags = 0;
+    /// Marks a node that the document's own factories made as an object of exactly one of the
+    /// library's classes: no host class is ever made there, so code that reads the node's state in
+    /// place, instead of through hooks that a host's class may override, asks for this mark.
+    void markLibraryMade() { m_libraryMade = 1; }
+
+    // The flags word and the mark share one word; the flags keep 31 bits, and no flag operation
+    // reaches the mark, which a copy of the flags does not carry either.
+    unsigned m_flags : 31 = 0;
+    unsigned m_libraryMade : 1 = 0;
     LxNode* m_parent = nullptr;
     LxNode* m_next = nullptr;
     LxNode* m_previous = nullptr;

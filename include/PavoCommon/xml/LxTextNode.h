@@ -37,6 +37,7 @@ protected:
     const UnicodeString& text() const { return m_text; }
 
 private:
+    friend struct OwnNodes;
     UnicodeString m_text;
 };
 

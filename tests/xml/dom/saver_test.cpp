@@ -103,6 +103,16 @@ public:
     LxNamedNodeMap* getAttributes() const override { return nullptr; }
 };
 
+// Makes its elements as host elements that hide their attributes, through the library's own
+// factory's signature.
+class HidingDocument : public LxDocument {
+public:
+    using LxDocument::createElementNS;
+    LxPtr<LxElement> createElementNS(LxName, LxName, LxName localName) override {
+        return LxPtr<LxElement>(new HostHidingElement(this, localName));
+    }
+};
+
 struct Saved {
     LxPtr<LxDocument> doc;
     LxPtr<RecordingSerializer> serializer;
@@ -195,10 +205,29 @@ TEST(Saver, AsksTheHooksOfHostClassesThatAnswerTheLibrarysTypeId) {
     LxPtr<LxNode> text(new HostText(s.doc, own));
     root->appendChild(text);
     root->appendChild(s.doc->createTextNode(own));
+    // No flag a host sets makes its node pass for the library's own.
+    text->setFlag(~(LxNode::FLAG_LOADING | LxNode::FLAG_LOADED | LxNode::FLAG_COMPLEMENTAL), true);
     ASSERT_EQ(text->getTypeID(), LxTextNode::TYPE_ID);
     ASSERT_EQ(hiding->getTypeID(), ElementNS::TYPE_ID);
     ASSERT_EQ(root->getAttributeNode(name(u"a"))->getTypeID(), AttrNS::TYPE_ID);
 
     s.doc->save(UnicodeString(u"unused.xml"), nullptr);
     EXPECT_EQ(s.serializer->calls, "out;decl;<r;a=hooked;b=7;c=own;<h;/h;'hooked text';'own';/r;done;");
+}
+
+TEST(Saver, AsksTheHooksOfAHostElementClonedFromTheLibrarysOwn) {
+    LxPtr<LxDocument> doc(new HidingDocument);
+    LxPtr<RecordingSerializer> serializer(new RecordingSerializer);
+    doc->setSerializer(serializer);
+    // The library's own element, made by the base factory; its clone comes from the host's, with
+    // the element's flags.
+    LxPtr<LxElement> own = doc->LxDocument::createElementNS(LxName(), LxName(), name(u"r"));
+    own->setAttribute(name(u"a"), LxValue(UnicodeString(u"v"), UNIT_NONE));
+    own->setFlag(LxNode::FLAG_COMPLEMENTAL, true);
+    LxPtr<LxNode> copy = own->cloneNode(false);
+    ASSERT_EQ(copy->getTypeID(), ElementNS::TYPE_ID);
+    ASSERT_TRUE(copy->getFlag(LxNode::FLAG_COMPLEMENTAL));
+    doc->appendChild(copy);
+    doc->save(UnicodeString(u"unused.xml"), nullptr);
+    EXPECT_EQ(serializer->calls, "out;decl;<r;/r;done;");
 }

@@ -1,0 +1,52 @@
+// OwnNodes: the state of the library's own node classes, read in place by the library's code.
+#pragma once
+
+#include <PavoCommon/xml/LxElement.h>
+#include <PavoCommon/xml/LxTextNode.h>
+
+namespace VexoCommon {
+
+// The document's factories mark every Element, ElementNS, Attr, AttrNS and LxTextNode they make;
+// nothing else in the library makes one, and a host's class is always made by the host itself,
+// so a marked node is an object of exactly one of these classes and its hooks are the library's
+// own. For it the saver reads the state those hooks would copy; any other node, a host's class
+// that answers the library's type id included, is asked through its hooks.
+struct OwnNodes {
+    template <class Node>
+    static Node* mark(Node* node) {
+        node->markLibraryMade();
+        return node;
+    }
+    static bool isMarked(const LxNode* node) { return node->m_libraryMade != 0; }
+
+    /// The text of a marked text node, what its getText() copies; null for every other node of the
+    /// text type.
+    static const UnicodeString* text(const LxNode* textNode) {
+        if (!isMarked(textNode)) return nullptr;
+        return &static_cast<const LxTextNode*>(textNode)->m_text;
+    }
+
+    /// The text of a marked attribute that holds a string value, what getNodeValue().toString()
+    /// would give; null for every other attribute.
+    static const UnicodeString* attributeText(const LxNode* attr) {
+        if (!isMarked(attr)) return nullptr;
+        const auto* held = static_cast<const Attr*>(attr);
+        return held->m_textUnit == Attr::NO_TEXT ? nullptr : &held->m_text;
+    }
+
+    /// A marked element, whose getAttributes() is a view of its ring; null for any other element,
+    /// whose map is asked for.
+    static const LxElement* plainElement(const LxNode* element) {
+        return isMarked(element) ? static_cast<const LxElement*>(element) : nullptr;
+    }
+    /// The first attribute of the ring and the one after attr, as the map's getFirstNode and
+    /// getNextNode give them, reading the ring afresh at each step.
+    static LxNode* firstAttribute(const LxElement* element) {
+        return AttrNodeMap::firstIn(element->m_lastAttribute);
+    }
+    static LxNode* nextAttribute(const LxElement* element, LxNode* attr) {
+        return AttrNodeMap::nextIn(element->m_lastAttribute, attr);
+    }
+};
+
+}  // namespace VexoCommon
