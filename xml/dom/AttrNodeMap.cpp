@@ -123,7 +123,7 @@ void AttrNodeMap::collectLocal(LxNode* last, LxName localName, std::vector<LxPtr
 LxPtr<LxNode> AttrNodeMap::setItem(LxElement* owner, LxNode* arg, bool byNamespace, int source) {
     auto where = static_cast<LxErrorSource>(source);
     if (!arg) throwLibError(LIB_NULL_ARGUMENT, where);
-    if (!owner || arg->m_ownerDocument != owner->m_ownerDocument) throwLibError(LIB_WRONG_DOCUMENT, where);
+    if (!owner || arg->ownerDocument() != owner->ownerDocument()) throwLibError(LIB_WRONG_DOCUMENT, where);
     if (arg->getNodeType() != ATTRIBUTE_NODE) throwLibError(LIB_NOT_AN_ATTR, where);
     if (arg->m_parent == owner) return LxPtr<LxNode>(arg);
     if (arg->m_parent) throwLibError(LIB_ATTR_IN_USE, where);

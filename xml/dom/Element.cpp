@@ -33,7 +33,7 @@ bool LxElement::hasAttributes() const {
 }
 
 LxPtr<LxNode> LxElement::cloneNode(bool deep) const {
-    LxPtr<LxElement> copy = m_ownerDocument->createElementNS(getNamespaceUri(), getPrefix(), getLocalName());
+    LxPtr<LxElement> copy = ownerDocument()->createElementNS(getNamespaceUri(), getPrefix(), getLocalName());
     if (!copy) return nullptr;
     for (LxNode* a = AttrNodeMap::firstIn(m_lastAttribute); a; a = AttrNodeMap::nextIn(m_lastAttribute, a))
         copy->setAttributeNS(a->getNamespaceUri(), a->getPrefix(), a->getLocalName(), a->getNodeValue());
@@ -71,7 +71,7 @@ LxValue LxElement::getAttributeNS(LxName namespaceUri, LxName localName) const {
 void LxElement::setAttribute(LxName name, const LxValue& value) {
     LxPtr<LxAttr> attr(asAttr(AttrNodeMap::findNamed(m_lastAttribute, name)));
     if (!attr) {
-        attr = m_ownerDocument->createAttribute(name);
+        attr = ownerDocument()->createAttribute(name);
         AttrNodeMap::append(this, attr.get());
     }
     attr->setValue(value);
@@ -82,7 +82,7 @@ void LxElement::setAttributeNS(LxName namespaceUri, LxName prefix, LxName localN
     if (attr) {
         attr->setPrefix(prefix);
     } else {
-        attr = m_ownerDocument->createAttributeNS(namespaceUri, prefix, localName);
+        attr = ownerDocument()->createAttributeNS(namespaceUri, prefix, localName);
         AttrNodeMap::append(this, attr.get());
     }
     attr->setValue(value);

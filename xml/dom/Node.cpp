@@ -132,7 +132,7 @@ LxNode* LxNode::getParentNode() const {
 }
 
 bool LxNode::hasChildNodes() const {
-    if (!m_lastChild && isLoading()) m_ownerDocument->loadNextNode();
+    if (!m_lastChild && isLoading()) ownerDocument()->loadNextNode();
     return m_lastChild != nullptr;
 }
 
@@ -141,12 +141,12 @@ LxPtr<LxNodeList> LxNode::getChildNodes() const {
 }
 
 LxNode* LxNode::getFirstChild() const {
-    if (!m_lastChild && isLoading()) m_ownerDocument->loadNextNode();
+    if (!m_lastChild && isLoading()) ownerDocument()->loadNextNode();
     return getFirstChildFast();
 }
 
 LxNode* LxNode::getLastChild() const {
-    while (isLoading() && m_ownerDocument->loadNextNode()) {
+    while (isLoading() && ownerDocument()->loadNextNode()) {
     }
     return m_lastChild;
 }
@@ -158,19 +158,19 @@ LxNode* LxNode::getPreviousSibling() const {
 LxNode* LxNode::getNextSibling() const {
     if (!m_parent) return nullptr;
     if (m_parent->m_lastChild != this) return m_next;
-    while (isLoading() && m_ownerDocument->loadNextNode()) {
+    while (isLoading() && ownerDocument()->loadNextNode()) {
     }
-    if (m_parent && m_parent->m_lastChild == this && m_parent->isLoading()) m_ownerDocument->loadNextNode();
+    if (m_parent && m_parent->m_lastChild == this && m_parent->isLoading()) ownerDocument()->loadNextNode();
     return getNextSiblingFast();
 }
 
 LxDocument* LxNode::getOwnerDocument() const {
-    return m_ownerDocument;
+    return ownerDocument();
 }
 
 void LxNode::checkNewChild(LxNode* newChild, int source) const {
     auto where = static_cast<LxErrorSource>(source);
-    if (newChild->m_ownerDocument != m_ownerDocument && newChild->m_ownerDocument != this)
+    if (newChild->ownerDocument() != ownerDocument() && newChild->ownerDocument() != this)
         throwLibError(LIB_WRONG_DOCUMENT, where, u"newChild");
     LxNodeType type = newChild->getNodeType();
     if (type == ATTRIBUTE_NODE || type == DOCUMENT_NODE) throwLibError(LIB_NOT_A_CHILD, where, u"newChild");
@@ -356,7 +356,7 @@ LxNode* LxNode::appendChildEx(LxNode* newChild) {
 }
 
 LxNode* LxNode::appendChildText(const UnicodeString& text) {
-    LxPtr<LxNode> node = m_ownerDocument->createTextNodeElement(text, this);
+    LxPtr<LxNode> node = ownerDocument()->createTextNodeElement(text, this);
     return appendChild(node.get());
 }
 

@@ -17,7 +17,7 @@ struct OwnNodes {
         node->markLibraryMade();
         return node;
     }
-    static bool isMarked(const LxNode* node) { return node->m_libraryMade != 0; }
+    static bool isMarked(const LxNode* node) { return node->isLibraryMade(); }
 
     /// The text of a marked text node, what its getText() copies; null for every other node of the
     /// text type.

@@ -7,6 +7,8 @@
 #include <PavoCommon/values/LxValue.h>
 #include <PavoCommon/xml/LxNodeList.h>
 
+#include <cstdint>
+
 namespace VexoCommon {
 
 class LxDocument;
@@ -208,7 +210,7 @@ public:
     UnicodeString getInnerText() const;
 
 protected:
-    explicit LxNode(LxDocument* ownerDocument) : m_ownerDocument(ownerDocument) {}
+    explicit LxNode(LxDocument* ownerDocument) : m_owner(reinterpret_cast<std::uintptr_t>(ownerDocument)) {}
     LxNode(const LxNode&) = delete;
     LxNode& operator=(const LxNode&) = delete;
 
@@ -233,20 +235,23 @@ private:
     /// are deleted without nesting destructors.
     void releaseChildren();
 
+    /// The owner document. Its address is aligned, so the low bit of the field is free for the
+    /// mark below.
+    LxDocument* ownerDocument() const { return reinterpret_cast<LxDocument*>(m_owner & ~LIBRARY_MADE); }
     /// Marks a node that the document's own factories made as an object of exactly one of the
     /// library's classes: no host class is ever made there, so code that reads the node's state in
     /// place, instead of through hooks that a host's class may override, asks for this mark.
-    void markLibraryMade() { m_libraryMade = 1; }
+    void markLibraryMade() { m_owner |= LIBRARY_MADE; }
+    bool isLibraryMade() const { return (m_owner & LIBRARY_MADE) != 0; }
 
-    // The flags word and the mark share one word; the flags keep 31 bits, and no flag operation
-    // reaches the mark, which a copy of the flags does not carry either.
-    unsigned m_flags : 31 = 0;
-    unsigned m_libraryMade : 1 = 0;
+    static constexpr std::uintptr_t LIBRARY_MADE = 1;
+    int m_flags = 0;
     LxNode* m_parent = nullptr;
     LxNode* m_next = nullptr;
     LxNode* m_previous = nullptr;
     LxNode* m_lastChild = nullptr;
-    LxDocument* m_ownerDocument;
+    // The owner document's address, with the library's mark in its low bit.
+    std::uintptr_t m_owner;
 };
 
 }  // namespace VexoCommon
