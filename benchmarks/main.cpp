@@ -27,12 +27,14 @@ struct Result {
     std::map<std::string, double> counters;
 };
 
-// Keeps every run's figures for the table while the console shows them as usual.
+// Keeps every run's figures for the table while the console shows them as usual. With
+// --benchmark_repetitions the median of the repetitions, reported after them, is the one kept.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median) continue;
             if (run.error_occurred) {
                 failed.push_back(run.benchmark_name() + ": " + run.error_message);
                 continue;
