@@ -54,6 +54,7 @@ constexpr int HEADER_SIZE = 512;
 constexpr int HEADER_FAT_SLOTS = 109;
 constexpr int SECTOR_NUMBER_SIZE = 4;  // an entry of the FAT, the mini FAT or a DIFAT sector
 constexpr uint16_t LITTLE_ENDIAN_MARK = 0xFFFE;
+constexpr int MAX_TABLE_RUN = 64 * 1024;  // bytes of adjacent FAT sectors read by one call of the source
 
 // Header offsets.
 constexpr int OFFSET_MAJOR_VERSION = 0x1A;
@@ -297,10 +298,24 @@ bool OleCompFile::buildFAT() {
     // The table grows by the sectors read, so that a list of sectors that the file does not hold
     // sizes nothing.
     m_fat.clear();
-    for (int32_t sector : m_fatSectors) {
-        if (!readBlock(sector)) return false;
-        for (int i = 0; i < m_entriesPerSector; ++i)
-            m_fat.push_back(sectorNumberAt(m_sectorBuffer.data(), i, m_littleEndian));
+    // FAT sectors that follow each other in the file are read in one go.
+    const size_t perRun = std::max(1, MAX_TABLE_RUN / m_sectorSize);
+    std::vector<unsigned char> run;
+    for (size_t at = 0; at < m_fatSectors.size();) {
+        const int32_t first = m_fatSectors[at];
+        if (!m_io || first < 0) return false;
+        size_t count = 1;
+        while (count < perRun && at + count < m_fatSectors.size() &&
+               m_fatSectors[at + count] == static_cast<int64_t>(first) + static_cast<int64_t>(count))
+            ++count;
+        const int bytes = static_cast<int>(count) * m_sectorSize;
+        run.resize(static_cast<size_t>(bytes));
+        if (!m_io->Seek(static_cast<long>(sectorPosition(first)), containers::ORIGIN_START) ||
+            readFully(run.data(), bytes) != bytes)
+            return false;
+        const int entries = static_cast<int>(count) * m_entriesPerSector;
+        for (int i = 0; i < entries; ++i) m_fat.push_back(sectorNumberAt(run.data(), i, m_littleEndian));
+        at += count;
     }
     return true;
 }

@@ -79,6 +79,26 @@ TEST(CompoundFile, ReadsRegularAndMiniStreamsInEveryLayout) {
     }
 }
 
+// FAT sectors are read in runs of neighbours; a list out of file order must still give each part
+// of the table its place.
+TEST(CompoundFile, ReadsAFatWhoseSectorsAreListedOutOfFileOrder) {
+    CompoundFileBuilder builder;
+    builder.minFatSectors = 3;
+    builder.addStream(u"WordDocument", pattern(170000, 1));  // a chain through all three parts
+    std::string file = builder.build();
+    ASSERT_EQ(builder.fatSectors, (std::vector<int32_t>{0, 1, 2}));
+    // Part i of the table moves to sector order[i], and the header lists it there.
+    const int32_t order[] = {1, 2, 0};
+    const std::string original = file;
+    for (int i = 0; i < 3; ++i) {
+        file.replace(size_t(order[i] + 1) * 512, 512, original, size_t(i + 1) * 512, 512);
+        builder.put32(file, 0x4C + 4 * i, uint32_t(order[i]));
+    }
+    MemoryFile ole(file);
+    ASSERT_TRUE(ole.opened);
+    EXPECT_TRUE(ole.readAll({"WordDocument"}) == pattern(170000, 1));
+}
+
 TEST(CompoundFile, ReportsTheHeaderAndDirectory) {
     CompoundFileBuilder builder;
     builder.majorVersion = 3;
