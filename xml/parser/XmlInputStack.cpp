@@ -161,49 +161,69 @@ void XmlInputStack::unreadString(const UnicodeString& text) {
     }
 }
 
+int XmlInputStack::takeRun(XmlInput* in, unsigned char mask) {
+    const UChar* units = in->units();
+    const int start = in->pos;
+    int p = start;
+    const int end = in->end;
+    // Line feeds go into the run where the class allows them; only CR needs the reader.
+    const unsigned char lineFeeds = (mask & CC_ATTRIBUTE) == 0 ? CC_LINE_FEED : 0;
+    int lastLineFeed = -1, lineCount = 0;
+    for (;;) {
+        // Four units at a time while all four are plain, then one by one.
+        while (p + 4 <= end && (UNIT_CLASS.bits[units[p]] & UNIT_CLASS.bits[units[p + 1]] &
+                                UNIT_CLASS.bits[units[p + 2]] & UNIT_CLASS.bits[units[p + 3]] & mask))
+            p += 4;
+        if (p >= end) break;
+        const unsigned char bits = UNIT_CLASS.bits[units[p]];
+        if (!(bits & mask)) {
+            if (!(bits & lineFeeds)) break;
+            lastLineFeed = p;
+            ++lineCount;
+        }
+        ++p;
+    }
+    if (!in->isText()) {
+        if (lineCount) {
+            m_line += lineCount;
+            m_column = p - lastLineFeed - 1;
+        } else {
+            m_column += p - start;
+        }
+    }
+    in->pos = p;
+    return start;
+}
+
 void XmlInputStack::scanRun(UnicodeString& out, unsigned char mask) {
     if (!m_pushback.empty() || !m_input) return;
     for (;;) {
         XmlInput* in = m_input.get();
-        const UChar* units = in->units();
-        const int start = in->pos;
-        int p = start;
-        const int end = in->end;
-        // Line feeds go into the run where the class allows them; only CR needs the reader.
-        const unsigned char lineFeeds = (mask & CC_ATTRIBUTE) == 0 ? CC_LINE_FEED : 0;
-        int lastLineFeed = -1, lineCount = 0;
-        for (;;) {
-            // Four units at a time while all four are plain, then one by one.
-            while (p + 4 <= end && (UNIT_CLASS.bits[units[p]] & UNIT_CLASS.bits[units[p + 1]] &
-                                    UNIT_CLASS.bits[units[p + 2]] & UNIT_CLASS.bits[units[p + 3]] & mask))
-                p += 4;
-            if (p >= end) break;
-            const unsigned char bits = UNIT_CLASS.bits[units[p]];
-            if (!(bits & mask)) {
-                if (!(bits & lineFeeds)) break;
-                lastLineFeed = p;
-                ++lineCount;
-            }
-            ++p;
-        }
-        if (p > start) {
-            out.append(units + start, p - start);
-            if (!in->isText()) {
-                if (lineCount) {
-                    m_line += lineCount;
-                    m_column = p - lastLineFeed - 1;
-                } else {
-                    m_column += p - start;
-                }
-            }
-            in->pos = p;
-        }
+        const int start = takeRun(in, mask);
+        if (in->pos > start) out.append(in->units() + start, in->pos - start);
         // A run that reaches the end of the units goes on after the next refill.
-        if (p < end || in->isText() || m_halted || !in->refill()) {
+        if (in->pos < in->end || in->isText() || m_halted || !in->refill()) {
             if (in->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
             return;
         }
     }
+}
+
+bool XmlInputStack::takeText(UnicodeString& whole, UnicodeString& out) {
+    XmlInput* in = inPlace();
+    if (!in) return false;
+    const int start = takeRun(in, CC_TEXT);
+    const UChar* units = in->units();
+    if (in->pos < in->end && (units[in->pos] == '<' || units[in->pos] == '&')) {
+        whole = exactString(units + start, in->pos - start);
+        // The "<" or "&" is read and put back, as the parser's own read of the text's end does:
+        // the position after a text counts it.
+        unread(read());
+        return true;
+    }
+    if (in->pos > start) out.append(units + start, in->pos - start);
+    scanRun(out, CC_TEXT);
+    return false;
 }
 
 // Opening and closing inputs

@@ -90,6 +90,10 @@ public:
     /// Appends to out the run of characters ahead that need no attention under the class mask;
     /// reading stops before the first one that does.
     void scanRun(UnicodeString& out, unsigned char mask);
+    /// Reads the first run of a text in content as scanRun(out, CC_TEXT) does. When that run is
+    /// the whole text (it stops at "<" or "&" in the units at hand) it goes to whole instead, as
+    /// an exact string, and true is returned: the text is copied once.
+    bool takeText(UnicodeString& whole, UnicodeString& out);
     /// Takes a literal in " or ' whose closing quote is in the units at hand and whose characters
     /// all go into an attribute value as they stand, and sets value to them as an exact string;
     /// false, with nothing taken, for any other literal.
@@ -180,6 +184,9 @@ public:
 
 private:
     UChar32 readSlow();
+    // Takes the run of in's units from its position that need no attention under mask, counting
+    // lines and columns; gives the run's first position (the run ends at in->pos).
+    int takeRun(XmlInput* in, unsigned char mask);
     void popInput();
     void saveInput();
     void startInput(std::istream* stream, std::vector<std::unique_ptr<std::istream>> owned);

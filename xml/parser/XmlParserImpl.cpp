@@ -219,12 +219,12 @@ LxXmlParser::EventType XmlParserImpl::next() {
         m_eventType = TEXT;
         const TokenKind k = peekTokenKind();
         if (k == TEXT_TOKEN || k == REFERENCE_TOKEN || k == PI_TOKEN || k == MARKUP_TOKEN) {
+            if (!m_textCache.isBogus()) m_text.append(m_textCache);
             m_textStart = m_text.length();
             e = nextToken();
             continue;
         }
         m_textStart = 0;
-        m_textCache.setToBogus();
         return TEXT;
     }
 }
@@ -395,6 +395,9 @@ void XmlParserImpl::parseText() {
     m_tokenKind = NO_TOKEN;
     m_eventType = TEXT;
     const bool topLevel = getDepth() == 0;
+    // A text that is one run in the units at hand, the common case, becomes the event's exact
+    // text at once; the text event joins it with what follows when need be.
+    if (!topLevel && m_text.isEmpty() && m_lex.in().takeText(m_textCache, m_text)) return;
     UChar32 c;
     for (;;) {
         if (!topLevel) m_lex.in().scanRun(m_text, CC_TEXT);
@@ -675,6 +678,7 @@ bool XmlParserImpl::isWhitespace() const {
     if (m_eventType == IGNORABLE_WHITESPACE) return true;
     if (m_eventType != TEXT && m_eventType != CDSECT)
         throwLibError(LIB_CANNOT_SET_VALUE, SOURCE_PARSER_IS_WHITESPACE);
+    if (!m_textCache.isBogus()) return allWhitespace(m_textCache, 0);
     return allWhitespace(m_text, std::max(0, m_textStart));
 }
 

@@ -36,6 +36,30 @@ TEST(XmlParser, NextJoinsTextAndNextTokenKeepsEachToken) {
               "ENTITY_REF #x41 [A]\nEND_TAG {}:a\nEND_DOCUMENT\n");
 }
 
+TEST(XmlParser, TextOfOneRunAndJoinedTextAnswerAlike) {
+    struct Case {
+        const char* xml;
+        const char16_t* text;
+        bool whitespace;
+    };
+    const Case cases[] = {
+        {"<a> \n </a>", u" \n ", true},     {"<a>x</a>", u"x", false},
+        {"<a> <!--c--> </a>", u"  ", true}, {"<a> <?p d?>x</a>", u" x", false},
+        {"<a> &#32;</a>", u"  ", true},     {"<a>x&amp;<![CDATA[ ]]></a>", u"x& ", false},
+        {"<a>x\r\ny</a>", u"x\ny", false},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.xml);
+        auto p = parserOn(in);
+        ASSERT_EQ(p->next(), LxXmlParser::START_TAG) << c.xml;
+        ASSERT_EQ(p->next(), LxXmlParser::TEXT) << c.xml;
+        EXPECT_EQ(p->isWhitespace(), c.whitespace) << c.xml;
+        EXPECT_EQ(p->getText(), UnicodeString(c.text)) << c.xml;
+        EXPECT_EQ(p->getText(), UnicodeString(c.text)) << c.xml;
+        EXPECT_EQ(p->next(), LxXmlParser::END_TAG) << c.xml;
+    }
+}
+
 TEST(XmlParser, FreshParserAndFeatureSwitches) {
     auto parser = LxXmlUtil::createXmlParser();
     EXPECT_EQ(parser->getEventType(), LxXmlParser::START_DOCUMENT);
