@@ -6,10 +6,11 @@
 
 #include <PavoCommon/foundation/LxName.h>
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace VexoCommon {
 
@@ -29,16 +30,19 @@ private:
     struct RecentName;
     // The name of a text that is not the recent one at its slot.
     LxName lookup(std::u16string_view key, RecentName& recent);
+    void grow();
 
-    struct KeyHash {
-        size_t operator()(std::u16string_view s) const {
-            size_t h = 14695981039346656037ull;
-            for (char16_t c : s) h = (h ^ c) * 1099511628211ull;
-            return h;
-        }
+    // The names by their text, open-addressed and at most half full, so that a lookup reads one
+    // or two neighbouring slots whatever the number of names; the texts live in m_texts, which
+    // never moves them.
+    struct Slot {
+        std::u16string_view text;  // empty for a free slot
+        uint32_t hash = 0;
+        LxName name;
     };
-    // The names by their text; the texts live in m_texts, which never moves them.
-    std::unordered_map<std::u16string_view, LxName, KeyHash> m_names;
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+    int m_shift = 32;  // a hash's slot is its top bits: 32 less the table's size in bits
     // In front of it, the name last seen at each of a few slots chosen by length and ends.
     struct RecentName {
         std::u16string_view text;  // into m_texts
