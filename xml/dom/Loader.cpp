@@ -56,9 +56,7 @@ void LxDocument::doLoad(LxNode* node, bool pull) {
     m_skipDepth = 0;
     target->setFlag(FLAG_LOADING, true);
     target->removeAllChildNodes();
-    if (!pull)
-        while (loadNextNode()) {
-        }
+    if (!pull) loadRest();
 }
 
 void LxDocument::setLoadingNode(LxNode* node) {
@@ -86,8 +84,7 @@ void LxDocument::abort() {
 
 void LxDocument::finishLoad() {
     try {
-        while (loadNextNode()) {
-        }
+        loadRest();
     } catch (...) {
         abort();
         throw;
@@ -96,13 +93,26 @@ void LxDocument::finishLoad() {
 
 LxNode* LxDocument::loadNextNode() {
     LxMutex guard(m_lock);
+    LxPtr<LxXmlParser> parser;
+    return loadStep(parser);
+}
+
+void LxDocument::loadRest() {
+    // One hold of the lock and of the parser serves every step, instead of one each.
+    LxMutex guard(m_lock);
+    LxPtr<LxXmlParser> parser;
+    while (loadStep(parser)) {
+    }
+}
+
+LxNode* LxDocument::loadStep(LxPtr<LxXmlParser>& parser) {
     if (!m_loadingNode) return nullptr;
     if (!m_parser) {
         endLoadEarly();
         return nullptr;
     }
     // The hooks below are the host's: they may replace the parser or remove nodes meanwhile.
-    LxPtr<LxXmlParser> parser = m_parser;
+    parser = m_parser.get();
     LxNode* current = m_loadingNode;
     if (current->isText() && !current->isLoading()) current = current->getParentNode();
     LxPtr<LxNode> currentHold(current == this ? nullptr : current);

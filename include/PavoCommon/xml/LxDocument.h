@@ -141,6 +141,10 @@ private:
     void doLoad(LxNode* node, bool pull);
     void setLoadingNode(LxNode* node);
     void endLoadEarly();
+    /// Steps to the end of the load in progress, holding the lock throughout.
+    void loadRest();
+    /// One loading step under the lock; parser is the caller's hold, set to the present parser.
+    LxNode* loadStep(LxPtr<LxXmlParser>& parser);
     void finishLoad();
     void doSave(LxNode* node);
     void doSave(LxNode* node, bool startOnly);
