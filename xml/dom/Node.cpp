@@ -22,37 +22,40 @@ namespace VexoCommon {
 class NodeTeardown {
 public:
     /// Queues a chain of nodes linked through their next links, first to last, ahead of those
-    /// already queued.
-    static void defer(LxNode* first, LxNode* last) {
-        last->m_next = s_pending;
-        s_pending = first;
-    }
-    static void drain() {
-        if (s_draining) return;
-        s_draining = true;
-        while (LxNode* node = s_pending) {
-            s_pending = node->m_next;
+    /// already queued, and releases the queue unless an outer destruction is doing so already.
+    static void release(LxNode* first, LxNode* last) {
+        Queue& queue = threadQueue();
+        last->m_next = queue.pending;
+        queue.pending = first;
+        if (queue.draining) return;
+        queue.draining = true;
+        while (LxNode* node = queue.pending) {
+            queue.pending = node->m_next;
             node->m_parent = node->m_next = node->m_previous = nullptr;
             // A count of 0 is a node already released; any other holds its parent's reference.
             if (node->getRefCount() <= 0 || node->removeRef() <= 0) delete node;
         }
-        s_draining = false;
+        queue.draining = false;
     }
 
 private:
-    static thread_local LxNode* s_pending;
-    static thread_local bool s_draining;
+    struct Queue {
+        LxNode* pending = nullptr;
+        bool draining = false;
+    };
+    // Finding a thread's variable is a call in a shared library, which the compiler would repeat
+    // after every delete; a call of its own gives the address once, kept in a register.
+    [[gnu::noinline]] static Queue& threadQueue() { return t_queue; }
+    static thread_local Queue t_queue;
 };
 
-thread_local LxNode* NodeTeardown::s_pending = nullptr;
-thread_local bool NodeTeardown::s_draining = false;
+thread_local NodeTeardown::Queue NodeTeardown::t_queue;
 
 LxNode::~LxNode() {
     LxNode* last = m_lastChild;
     if (!last) return;
     m_lastChild = nullptr;
-    NodeTeardown::defer(last->m_next, last);
-    NodeTeardown::drain();
+    NodeTeardown::release(last->m_next, last);
 }
 
 void LxNode::releaseChildren() {
@@ -73,8 +76,7 @@ void LxNode::releaseChildren() {
         }
         child = previous;
     }
-    if (first) NodeTeardown::defer(first, last);
-    NodeTeardown::drain();
+    if (first) NodeTeardown::release(first, last);
 }
 
 void LxNode::removeAllChildNodes() {
