@@ -242,22 +242,25 @@ bool XmlInput::refill() {
             size_t p = m_bytePos;
             const size_t stop = std::min(m_byteEnd, p + size_t(limit - end));
             while (p < stop) {
-                // Eight ASCII bytes at a time while they last.
-                while (p + 8 <= stop) {
-                    uint64_t word;
-                    std::memcpy(&word, b + p, 8);
-                    if (word & 0x8080808080808080ull) break;
-                    for (int k = 0; k < 8; ++k) out[end + k] = UChar(b[p + k]);
-                    end += 8;
-                    p += 8;
+                if (b[p] < 0x80) {
+                    // Sixteen ASCII bytes at a time while they last, widened from a copy of their
+                    // own (which the units cannot overlap, so that the compiler widens them
+                    // together); then one by one up to the next byte that is not ASCII.
+                    while (p + 16 <= stop) {
+                        unsigned char block[16];
+                        std::memcpy(block, b + p, sizeof block);
+                        uint64_t low, high;
+                        std::memcpy(&low, block, 8);
+                        std::memcpy(&high, block + 8, 8);
+                        if ((low | high) & 0x8080808080808080ull) break;
+                        for (int k = 0; k < 16; ++k) out[end + k] = UChar(block[k]);
+                        end += 16;
+                        p += 16;
+                    }
+                    while (p < stop && b[p] < 0x80) out[end++] = UChar(b[p++]);
+                    if (p >= stop) break;
                 }
-                if (p >= stop) break;
                 const unsigned b0 = b[p];
-                if (b0 < 0x80) {
-                    out[end++] = UChar(b0);
-                    ++p;
-                    continue;
-                }
                 // Well-formed two- and three-byte sequences outside the surrogates; anything
                 // else goes to the careful decoder.
                 if (b0 >= 0xC2 && b0 <= 0xDF && p + 1 < m_byteEnd && (b[p + 1] & 0xC0) == 0x80) {

@@ -125,6 +125,27 @@ TEST(XmlParserInput, UndeclaredEightBitInputIsUtf8WithLatin1ForStrayBytes) {
     EXPECT_EQ(stray.events, "START_TAG {}:a\nTEXT [caf\xC3\xA9 \xC3\xA9]\nEND_TAG {}:a\nEND_DOCUMENT\n");
 }
 
+TEST(XmlParserInput, Utf8RunsOfEveryLengthBetweenOtherCharactersDecodeAlike) {
+    // ASCII runs of 0 to 40 bytes, each followed by a character of two, three or four bytes,
+    // repeated across several blocks of decoding, so that runs start and end at every offset.
+    std::string body;
+    const char* const others[] = {"\xC3\xA9", "\xE6\x97\xA5", "\xF0\x9F\x98\x80"};
+    for (int round = 0; body.size() < 100000; ++round)
+        for (int length = 0; length <= 40; ++length) {
+            for (int i = 0; i < length; ++i) body.push_back(char('a' + (i + round) % 26));
+            body += others[(length + round) % 3];
+        }
+    for (const char* declaration : {"", "<?xml version='1.0' encoding='UTF-8'?>"}) {
+        std::istringstream in(std::string(declaration) + "<a>" + body + "</a>");
+        auto p = LxXmlUtil::createXmlParser();
+        p->setInput(in, UnicodeString(), UnicodeString());
+        ASSERT_EQ(p->next(), LxXmlParser::START_TAG);
+        ASSERT_EQ(p->next(), LxXmlParser::TEXT);
+        EXPECT_TRUE(p->getText() == UnicodeString::fromUTF8(body)) << "after \"" << declaration << '"';
+        EXPECT_EQ(p->next(), LxXmlParser::END_TAG);
+    }
+}
+
 TEST(XmlParserInput, MalformedUtf8IsReplacedWithoutSwallowingMarkup) {
     // An overlong "<" is no markup; a truncated sequence leaves the "<" and the quote behind it.
     const Outcome overlong = parse(
