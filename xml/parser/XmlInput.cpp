@@ -239,8 +239,11 @@ bool XmlInput::refill() {
             // ASCII, the bulk of most documents, is copied without a look at each sequence.
             const unsigned char* b = reinterpret_cast<const unsigned char*>(m_bytes.data());
             UChar* out = m_decoded.get();
+            // The counts are kept in locals, which the stores of units cannot reach.
+            int n = end;
             size_t p = m_bytePos;
-            const size_t stop = std::min(m_byteEnd, p + size_t(limit - end));
+            const size_t byteEnd = m_byteEnd;
+            const size_t stop = std::min(byteEnd, p + size_t(limit - n));
             while (p < stop) {
                 if (b[p] < 0x80) {
                     // Sixteen ASCII bytes at a time while they last, widened from a copy of their
@@ -253,29 +256,30 @@ bool XmlInput::refill() {
                         std::memcpy(&low, block, 8);
                         std::memcpy(&high, block + 8, 8);
                         if ((low | high) & 0x8080808080808080ull) break;
-                        for (int k = 0; k < 16; ++k) out[end + k] = UChar(block[k]);
-                        end += 16;
+                        for (int k = 0; k < 16; ++k) out[n + k] = UChar(block[k]);
+                        n += 16;
                         p += 16;
                     }
-                    while (p < stop && b[p] < 0x80) out[end++] = UChar(b[p++]);
+                    while (p < stop && b[p] < 0x80) out[n++] = UChar(b[p++]);
                     if (p >= stop) break;
                 }
                 const unsigned b0 = b[p];
                 // Well-formed two- and three-byte sequences outside the surrogates; anything
                 // else goes to the careful decoder.
-                if (b0 >= 0xC2 && b0 <= 0xDF && p + 1 < m_byteEnd && (b[p + 1] & 0xC0) == 0x80) {
-                    out[end++] = UChar((b0 & 0x1F) << 6 | (b[p + 1] & 0x3F));
+                if (b0 >= 0xC2 && b0 <= 0xDF && p + 1 < byteEnd && (b[p + 1] & 0xC0) == 0x80) {
+                    out[n++] = UChar((b0 & 0x1F) << 6 | (b[p + 1] & 0x3F));
                     p += 2;
                     continue;
                 }
-                if (b0 >= 0xE1 && b0 <= 0xEC && p + 2 < m_byteEnd && (b[p + 1] & 0xC0) == 0x80 &&
+                if (b0 >= 0xE1 && b0 <= 0xEC && p + 2 < byteEnd && (b[p + 1] & 0xC0) == 0x80 &&
                     (b[p + 2] & 0xC0) == 0x80) {
-                    out[end++] = UChar((b0 & 0x0F) << 12 | (b[p + 1] & 0x3F) << 6 | (b[p + 2] & 0x3F));
+                    out[n++] = UChar((b0 & 0x0F) << 12 | (b[p + 1] & 0x3F) << 6 | (b[p + 2] & 0x3F));
                     p += 3;
                     continue;
                 }
                 break;
             }
+            end = n;
             m_bytePos = p;
             if (end >= limit) break;
         }
