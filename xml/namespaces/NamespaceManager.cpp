@@ -91,7 +91,14 @@ void NamespaceManager::setElementName(LxName namespaceUri, LxName prefix, LxName
     // A record that agrees with the binding in force cannot change what a namespace lookup
     // answers, so it is filed under its prefix only when it disagrees; prefix lookups always
     // see it.
-    const bool agrees = lookupNamespace(prefix) == namespaceUri;
+    fileRecord(namespaceUri, prefix, localName, lookupNamespace(prefix) == namespaceUri);
+}
+
+void NamespaceManager::setResolvedElementName(LxName namespaceUri, LxName prefix, LxName localName) {
+    fileRecord(namespaceUri, prefix, localName, true);
+}
+
+void NamespaceManager::fileRecord(LxName namespaceUri, LxName prefix, LxName localName, bool agrees) {
     Scope& scope = m_scopes.back();
     scope.namespaceUri = namespaceUri;
     scope.prefix = prefix;

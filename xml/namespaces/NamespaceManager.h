@@ -78,6 +78,9 @@ public:
 
     /// Stores the element's names in the innermost scope.
     void setElementName(LxName namespaceUri, LxName prefix, LxName localName);
+    /// The same for a scope that holds no element names yet, where namespaceUri is what
+    /// lookupNamespace(prefix) answers: the record agrees with the bindings without a lookup.
+    void setResolvedElementName(LxName namespaceUri, LxName prefix, LxName localName);
     /// The innermost scope's element names; empty until setElementName() and in the root scope.
     LxName getElementNamespace() const { return m_scopes.back().namespaceUri; }
     LxName getElementPrefix() const { return m_scopes.back().prefix; }
@@ -148,6 +151,7 @@ private:
     void file(LxName prefix, LxName namespaceUri);
     void unfile(LxName prefix, LxName namespaceUri, int depth);
     void unfileRecord(int depth);
+    void fileRecord(LxName namespaceUri, LxName prefix, LxName localName, bool agrees);
     static void removeBinding(Index& index, LxName key, LxName other, bool record, int depth);
 
     std::vector<Scope> m_scopes;

@@ -144,7 +144,7 @@ XmlParserImpl::TokenKind XmlParserImpl::peekTokenKind() {
 
 LxXmlParser::EventType XmlParserImpl::nextToken() {
     m_text.truncate(m_textStart);
-    m_textCache.setToBogus();
+    if (!m_textCache.isBogus()) m_textCache.setToBogus();
     m_entityName = LxName();
     m_charRef = false;
     switch (m_eventType) {
@@ -282,7 +282,7 @@ void XmlParserImpl::parseStartTag() {
     if (getDepth() == 1) declareRootDefaults(local);
     const LxName ns = m_namespaces->lookupNamespace(prefix);
     if (ns.isEmpty() && !prefix.isEmpty()) reportError(XML_UNDECLARED_PREFIX, prefix.toString());
-    m_namespaces->setElementName(ns, prefix, local);
+    m_namespaces->setResolvedElementName(ns, prefix, local);
     m_rootSeen = true;
     resolveAttributeNamespaces();
     checkDuplicateAttributes();

@@ -171,6 +171,13 @@ TEST(NamespaceManager, LookupsAgreeWithAWalkOfTheScopes) {
                         m->pushScope();
                         walk.push();
                         steps += "push ";
+                        // As the parser names an element: in its fresh scope, by the binding in force.
+                        if (random() % 2) {
+                            const LxName resolved = m->lookupNamespace(prefix);
+                            m->setResolvedElementName(resolved, prefix, LxName(u"e"));
+                            walk.setElementName(resolved, prefix);
+                            steps += "resolved(" + pavotest::utf8(prefix.toString()) + ") ";
+                        }
                     }
                     break;
                 case 1:
