@@ -41,7 +41,7 @@ LxName XmlNameCache::lookup(std::u16string_view key, RecentName& recent) {
         const size_t mask = m_slots.size() - 1;
         for (size_t i = hash >> m_shift; !m_slots[i].text.empty(); i = (i + 1) & mask) {
             const Slot& slot = m_slots[i];
-            if (slot.hash == hash && slot.text == key) {
+            if (slot.hash == hash && sameText(slot.text, key)) {
                 recent = {slot.text, slot.name};
                 return slot.name;
             }

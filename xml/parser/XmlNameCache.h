@@ -7,6 +7,7 @@
 #include <PavoCommon/foundation/LxName.h>
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -21,10 +22,26 @@ public:
         if (length == 0) return LxName();
         const std::u16string_view key(reinterpret_cast<const char16_t*>(text), size_t(length));
         RecentName& recent = m_recent[(unsigned(length) * 31 + text[0] * 7 + text[length - 1]) & 255];
-        if (!recent.text.empty() && recent.text == key) return recent.name;
+        if (!recent.text.empty() && sameText(recent.text, key)) return recent.name;
         return lookup(key, recent);
     }
     LxName intern(const UnicodeString& text) { return intern(text.getBuffer(), text.length()); }
+
+    /// Whether two texts are equal: four units at a time, since names are short and the
+    /// standard comparison goes unit by unit.
+    static bool sameText(std::u16string_view a, std::u16string_view b) {
+        if (a.size() != b.size()) return false;
+        size_t i = 0;
+        for (; i + 4 <= a.size(); i += 4) {
+            uint64_t x, y;
+            std::memcpy(&x, a.data() + i, sizeof x);
+            std::memcpy(&y, b.data() + i, sizeof y);
+            if (x != y) return false;
+        }
+        for (; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
 
 private:
     struct RecentName;
