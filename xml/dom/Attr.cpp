@@ -20,9 +20,9 @@ Attr::Attr(LxDocument* ownerDocument, LxName name) : LxAttr(ownerDocument), m_va
 Attr::~Attr() = default;
 
 LxValue Attr::getValue() const {
-    if (m_textUnit == NO_TEXT) return m_value.getValue();
+    if (m_text.isEmpty()) return m_value.getValue();
     // The value carries the name in its bit word, as the one held in m_value does.
-    LxNamedValue value(LxValue(m_text, static_cast<LxValueUnitType>(m_textUnit)), m_value.getName());
+    LxNamedValue value(LxValue(m_text, m_value.getUnitType()), m_value.getName());
     return LxValue(std::move(value));
 }
 
@@ -30,12 +30,12 @@ void Attr::setValue(const LxValue& value) {
     // An empty text stays in m_value, which keeps a string without payload as it is.
     if (value.isString() && !value.isEmpty()) {
         m_text = LxValueTextAccess::view(value);
-        m_textUnit = static_cast<signed char>(value.getUnitType());
+        // m_value keeps the name, and the text's unit in the unit bits of a null value.
         m_value.setValue(LxValue::NULL_VALUE);
+        m_value.setUnitType(value.getUnitType());
         return;
     }
     m_value.setValue(value);
-    m_textUnit = NO_TEXT;
     m_text.remove();
 }
 

@@ -10,7 +10,7 @@ namespace VexoCommon {
 AttrNodeMap::~AttrNodeMap() = default;
 
 LxNode* AttrNodeMap::ringLast() const {
-    return m_owner ? m_owner->m_lastAttribute : nullptr;
+    return m_owner ? m_owner->lastAttribute() : nullptr;
 }
 
 LxNode* AttrNodeMap::firstIn(LxNode* last) {
@@ -22,8 +22,8 @@ LxNode* AttrNodeMap::nextIn(LxNode* last, LxNode* n) {
 }
 
 void AttrNodeMap::clear(LxElement* owner) {
-    LxNode* last = owner->m_lastAttribute;
-    owner->m_lastAttribute = nullptr;
+    LxNode* last = owner->lastAttribute();
+    owner->setLastAttribute(nullptr);
     if (!last) return;
     LxNode* n = last->m_next;
     while (true) {
@@ -44,14 +44,13 @@ bool AttrNodeMap::isEmpty() const {
 void AttrNodeMap::append(LxElement* owner, LxNode* attr) {
     attr->addRef();
     attr->m_parent = owner;
-    LxNode*& last = owner->m_lastAttribute;
-    if (last) {
+    if (LxNode* last = owner->lastAttribute()) {
         attr->m_next = last->m_next;
         last->m_next = attr;
     } else {
         attr->m_next = attr;
     }
-    last = attr;
+    owner->setLastAttribute(attr);
 }
 
 LxNode* AttrNodeMap::getFirstNode() const {
@@ -130,16 +129,15 @@ LxPtr<LxNode> AttrNodeMap::setItem(LxElement* owner, LxNode* arg, bool byNamespa
 
     arg->addRef();
     arg->m_parent = owner;
-    LxNode*& last = owner->m_lastAttribute;
-    if (!last) {
+    if (!owner->lastAttribute()) {
         arg->m_next = arg;
-        last = arg;
+        owner->setLastAttribute(arg);
         return nullptr;
     }
     LxName name = byNamespace ? LxName() : arg->getNodeName();
     LxName localName = byNamespace ? arg->getLocalName() : LxName();
     LxName namespaceUri = byNamespace ? arg->getNamespaceUri() : LxName();
-    LxNode* before = last;
+    LxNode* before = owner->lastAttribute();
     LxNode* n = before->m_next;
     while (true) {
         bool match = byNamespace ? n->getLocalName() == localName && n->getNamespaceUri() == namespaceUri
@@ -152,18 +150,19 @@ LxPtr<LxNode> AttrNodeMap::setItem(LxElement* owner, LxNode* arg, bool byNamespa
                 arg->m_next = after;
                 before->m_next = arg;
             }
-            if (last == n) last = arg;
+            if (owner->lastAttribute() == n) owner->setLastAttribute(arg);
             n->m_next = nullptr;
             n->m_parent = nullptr;
             return adoptNode(n);
         }
-        if (n == last) break;
+        if (n == owner->lastAttribute()) break;
         before = n;
         n = n->m_next;
     }
+    LxNode* last = owner->lastAttribute();
     arg->m_next = last->m_next;
     last->m_next = arg;
-    last = arg;
+    owner->setLastAttribute(arg);
     return nullptr;
 }
 
@@ -177,23 +176,22 @@ LxPtr<LxNode> AttrNodeMap::setNamedItemNS(LxNode* arg) {
 
 template <class Match>
 LxPtr<LxNode> AttrNodeMap::removeMatching(LxElement* owner, Match match) {
-    if (!owner || !owner->m_lastAttribute) return nullptr;
-    LxNode*& last = owner->m_lastAttribute;
-    LxNode* before = last;
+    if (!owner || !owner->lastAttribute()) return nullptr;
+    LxNode* before = owner->lastAttribute();
     LxNode* n = before->m_next;
     while (true) {
         if (match(n)) {
             if (n->m_next == n) {
-                last = nullptr;
+                owner->setLastAttribute(nullptr);
             } else {
                 before->m_next = n->m_next;
-                if (last == n) last = before;
+                if (owner->lastAttribute() == n) owner->setLastAttribute(before);
             }
             n->m_next = nullptr;
             n->m_parent = nullptr;
             return adoptNode(n);
         }
-        if (n == last) return nullptr;
+        if (n == owner->lastAttribute()) return nullptr;
         before = n;
         n = n->m_next;
     }

@@ -11,17 +11,21 @@ namespace VexoCommon {
 
 LxElement::~LxElement() {
     // A map that someone else still holds is left empty and without an owner.
-    if (m_attributes) m_attributes->m_owner = nullptr;
+    AttrNodeMap* made = madeMap();
+    if (made) made->m_owner = nullptr;
     AttrNodeMap::clear(this);
-    if (m_attributes) m_attributes->release();
+    if (made) made->release();
 }
 
 AttrNodeMap* LxElement::map() const {
-    if (!m_attributes) {
-        m_attributes = new AttrNodeMap(const_cast<LxElement*>(this));
-        m_attributes->addRef();
-    }
-    return m_attributes;
+    if (AttrNodeMap* made = madeMap()) return made;
+    static_assert(alignof(AttrNodeMap) > MAP_MADE, "the low bit of the map's address marks it");
+    auto* made = new AttrNodeMap(const_cast<LxElement*>(this));
+    made->addRef();
+    made->m_last = lastAttribute();
+    // Not an attribute: only madeMap() reads the field once it is marked.
+    m_ring = reinterpret_cast<LxNode*>(reinterpret_cast<std::uintptr_t>(made) | MAP_MADE);
+    return made;
 }
 
 LxNamedNodeMap* LxElement::getAttributes() const {
@@ -29,13 +33,14 @@ LxNamedNodeMap* LxElement::getAttributes() const {
 }
 
 bool LxElement::hasAttributes() const {
-    return m_lastAttribute != nullptr;
+    return lastAttribute() != nullptr;
 }
 
 LxPtr<LxNode> LxElement::cloneNode(bool deep) const {
     LxPtr<LxElement> copy = ownerDocument()->createElementNS(getNamespaceUri(), getPrefix(), getLocalName());
     if (!copy) return nullptr;
-    for (LxNode* a = AttrNodeMap::firstIn(m_lastAttribute); a; a = AttrNodeMap::nextIn(m_lastAttribute, a))
+    LxNode* last = lastAttribute();
+    for (LxNode* a = AttrNodeMap::firstIn(last); a; a = AttrNodeMap::nextIn(last, a))
         copy->setAttributeNS(a->getNamespaceUri(), a->getPrefix(), a->getLocalName(), a->getNodeValue());
     copy->m_flags = m_flags;
     if (deep) cloneChildren(this, copy.get());
@@ -59,17 +64,17 @@ LxAttr* asAttr(LxNode* node) {
 }  // namespace
 
 LxValue LxElement::getAttribute(LxName name) const {
-    LxAttr* attr = asAttr(AttrNodeMap::findNamed(m_lastAttribute, name));
+    LxAttr* attr = asAttr(AttrNodeMap::findNamed(lastAttribute(), name));
     return attr ? attr->getValue() : LxValue::NULL_VALUE;
 }
 
 LxValue LxElement::getAttributeNS(LxName namespaceUri, LxName localName) const {
-    LxAttr* attr = asAttr(AttrNodeMap::findNamedNS(m_lastAttribute, namespaceUri, localName));
+    LxAttr* attr = asAttr(AttrNodeMap::findNamedNS(lastAttribute(), namespaceUri, localName));
     return attr ? attr->getValue() : LxValue::NULL_VALUE;
 }
 
 void LxElement::setAttribute(LxName name, const LxValue& value) {
-    LxPtr<LxAttr> attr(asAttr(AttrNodeMap::findNamed(m_lastAttribute, name)));
+    LxPtr<LxAttr> attr(asAttr(AttrNodeMap::findNamed(lastAttribute(), name)));
     if (!attr) {
         attr = ownerDocument()->createAttribute(name);
         AttrNodeMap::append(this, attr.get());
@@ -78,7 +83,7 @@ void LxElement::setAttribute(LxName name, const LxValue& value) {
 }
 
 void LxElement::setAttributeNS(LxName namespaceUri, LxName prefix, LxName localName, const LxValue& value) {
-    LxPtr<LxAttr> attr(asAttr(AttrNodeMap::findNamedNS(m_lastAttribute, namespaceUri, localName)));
+    LxPtr<LxAttr> attr(asAttr(AttrNodeMap::findNamedNS(lastAttribute(), namespaceUri, localName)));
     if (attr) {
         attr->setPrefix(prefix);
     } else {
@@ -102,15 +107,15 @@ void LxElement::removeAttributeNS(LxName namespaceUri, LxName localName) {
 }
 
 LxAttr* LxElement::getAttributeNode(LxName name) const {
-    return asAttr(AttrNodeMap::findNamed(m_lastAttribute, name));
+    return asAttr(AttrNodeMap::findNamed(lastAttribute(), name));
 }
 
 LxAttr* LxElement::getAttributeNodeNS(LxName namespaceUri, LxName localName) const {
-    return asAttr(AttrNodeMap::findNamedNS(m_lastAttribute, namespaceUri, localName));
+    return asAttr(AttrNodeMap::findNamedNS(lastAttribute(), namespaceUri, localName));
 }
 
 void LxElement::getAttributeNodeLocal(LxName localName, std::vector<LxPtr<LxAttr>>* out) const {
-    AttrNodeMap::collectLocal(m_lastAttribute, localName, out);
+    AttrNodeMap::collectLocal(lastAttribute(), localName, out);
 }
 
 LxPtr<LxAttr> LxElement::setAttributeNode(LxAttr* newAttr) {
@@ -130,15 +135,16 @@ LxPtr<LxAttr> LxElement::removeAttributeNode(LxAttr* oldAttr) {
 }
 
 bool LxElement::hasAttribute(LxName name) const {
-    return AttrNodeMap::findNamed(m_lastAttribute, name) != nullptr;
+    return AttrNodeMap::findNamed(lastAttribute(), name) != nullptr;
 }
 
 bool LxElement::hasAttributeNS(LxName namespaceUri, LxName localName) const {
-    return AttrNodeMap::findNamedNS(m_lastAttribute, namespaceUri, localName) != nullptr;
+    return AttrNodeMap::findNamedNS(lastAttribute(), namespaceUri, localName) != nullptr;
 }
 
 bool LxElement::hasAttributeLocal(LxName localName) const {
-    for (LxNode* a = AttrNodeMap::firstIn(m_lastAttribute); a; a = AttrNodeMap::nextIn(m_lastAttribute, a))
+    LxNode* last = lastAttribute();
+    for (LxNode* a = AttrNodeMap::firstIn(last); a; a = AttrNodeMap::nextIn(last, a))
         if (a->getLocalName() == localName) return true;
     return false;
 }

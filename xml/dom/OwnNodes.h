@@ -31,7 +31,7 @@ struct OwnNodes {
     static const UnicodeString* attributeText(const LxNode* attr) {
         if (!isMarked(attr)) return nullptr;
         const auto* held = static_cast<const Attr*>(attr);
-        return held->m_textUnit == Attr::NO_TEXT ? nullptr : &held->m_text;
+        return held->m_text.isEmpty() ? nullptr : &held->m_text;
     }
 
     /// A marked element, whose getAttributes() is a view of its ring; null for any other element,
@@ -42,10 +42,10 @@ struct OwnNodes {
     /// The first attribute of the ring and the one after attr, as the map's getFirstNode and
     /// getNextNode give them, reading the ring afresh at each step.
     static LxNode* firstAttribute(const LxElement* element) {
-        return AttrNodeMap::firstIn(element->m_lastAttribute);
+        return AttrNodeMap::firstIn(element->lastAttribute());
     }
     static LxNode* nextAttribute(const LxElement* element, LxNode* attr) {
-        return AttrNodeMap::nextIn(element->m_lastAttribute, attr);
+        return AttrNodeMap::nextIn(element->lastAttribute(), attr);
     }
 };
 

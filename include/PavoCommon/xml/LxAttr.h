@@ -52,11 +52,11 @@ public:
 private:
     friend struct OwnNodes;
     // A string value, which nearly every attribute holds, keeps its text here rather than in a
-    // block of its own; every other value stays in m_value.
-    LxNamedValue m_value;              // named with the attribute's (local) name
-    UnicodeString m_text;              // the text of a string value held here
-    signed char m_textUnit = NO_TEXT;  // the unit of that string value, or NO_TEXT
-    static constexpr signed char NO_TEXT = -1;
+    // block of its own, and m_value is then a null value that carries the text's unit; every
+    // other value, an empty string included, stays in m_value alone. So the text is held here
+    // exactly when it is not empty, and the attribute needs no word to tell.
+    LxNamedValue m_value;  // named with the attribute's (local) name
+    UnicodeString m_text;  // the text of a string value held here, else empty
 };
 
 /// An attribute with a namespace and a prefix. An empty stored namespace with a prefix means that

@@ -5,6 +5,7 @@
 #include <PavoCommon/xml/LxAttr.h>
 #include <PavoCommon/xml/LxNode.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace VexoCommon {
@@ -81,9 +82,17 @@ private:
     /// The map handed out by getAttributes, made on first need: the loader and the attribute
     /// members work on the ring itself, so that an element costs no block for its map.
     AttrNodeMap* map() const;
+    /// The map once made, else null.
+    AttrNodeMap* madeMap() const;
+    /// The ring's last attribute, whose next link is the first; null when there is none.
+    LxNode* lastAttribute() const;
+    void setLastAttribute(LxNode* last);
 
-    LxNode* m_lastAttribute = nullptr;            // the last attribute, whose next link is the first
-    mutable AttrNodeMap* m_attributes = nullptr;  // one reference, or null before first need
+    // The ring's last attribute until the map is made; from then on the map, marked by the low
+    // bit, which holds the last attribute in its place. An element thus needs no word of its own
+    // for a map that is seldom asked for. The element holds one reference on the map.
+    mutable LxNode* m_ring = nullptr;
+    static constexpr std::uintptr_t MAP_MADE = 1;
     int m_line = -1;
     int m_column = -1;
 };
@@ -179,7 +188,25 @@ private:
     /// Unlinks and releases every attribute of owner.
     static void clear(LxElement* owner);
 
-    LxElement* m_owner;  // null once the element is gone
+    LxElement* m_owner;        // null once the element is gone
+    LxNode* m_last = nullptr;  // the owner's last attribute when the owner made this map
 };
+
+inline AttrNodeMap* LxElement::madeMap() const {
+    auto bits = reinterpret_cast<std::uintptr_t>(m_ring);
+    return bits & MAP_MADE ? reinterpret_cast<AttrNodeMap*>(bits & ~MAP_MADE) : nullptr;
+}
+
+inline LxNode* LxElement::lastAttribute() const {
+    if (AttrNodeMap* made = madeMap()) return made->m_last;
+    return m_ring;
+}
+
+inline void LxElement::setLastAttribute(LxNode* last) {
+    if (AttrNodeMap* made = madeMap())
+        made->m_last = last;
+    else
+        m_ring = last;
+}
 
 }  // namespace VexoCommon

@@ -225,6 +225,37 @@ TEST(Nodes, AttributeMapKeepsOrderAndChecksOwnership) {
     EXPECT_EQ(e->getAttributeNode(name(u"t"))->getText(), UnicodeString(u"12pt"));
 }
 
+// The map is made on first need, over attributes that the element may have already: from then on
+// the element and the map edit one ring, whichever makes the change.
+TEST(Nodes, AMapMadeLateShowsAndEditsTheElementsOwnAttributes) {
+    LxPtr<LxDocument> doc(new LxDocument);
+    doc->loadXml(UnicodeString(u"<r a='1' b='2' c='3'/>"), nullptr);
+    LxElement* r = doc->getDocumentElement();
+    LxNamedNodeMap* map = r->getAttributes();
+    auto names = [&] {
+        std::string seen;
+        for (LxNode* a = map->getFirstNode(); a; a = map->getNextNode(a))
+            seen += utf8(a->getNodeName().toString());
+        return seen;
+    };
+    EXPECT_EQ(names(), "abc");
+    EXPECT_EQ(map->getLastNode(), r->getAttributeNode(name(u"c")));
+    map->removeNamedItem(name(u"c"));
+    r->setAttribute(name(u"d"), LxValue(4));
+    EXPECT_EQ(names(), "abd");
+    r->removeAttribute(name(u"a"));
+    map->removeNamedItem(name(u"b"));
+    map->removeNamedItem(name(u"d"));
+    EXPECT_FALSE(r->hasAttributes());
+    EXPECT_EQ(map->getLength(), 0);
+    LxPtr<LxAttr> e = doc->createAttribute(name(u"e"));
+    e->setText(u"5");
+    map->setNamedItem(e);
+    EXPECT_EQ(r->getAttributeNode(name(u"e")), e.get());
+    EXPECT_EQ(r->getAttributes(), map);
+    EXPECT_EQ(utf8(doc->saveXml(r)), "<r e=\"5\"/>");
+}
+
 TEST(Nodes, MapsAndNodesMayOutliveTheirOwners) {
     LxPtr<LxNamedNodeMap> map;
     LxPtr<LxAttr> attr;
