@@ -82,6 +82,29 @@ bool XmlLexer::readQName(LxName& prefix, LxName& local) {
     return true;
 }
 
+bool XmlLexer::takeQName(LxName prefix, LxName local) {
+    XmlInput* in = m_in.inPlace();
+    if (!in || local.isEmpty()) return false;
+    const std::u16string_view localText = m_names.textOf(local);
+    const std::u16string_view prefixText = prefix.isEmpty() ? std::u16string_view() : m_names.textOf(prefix);
+    if (localText.empty() || (!prefix.isEmpty() && prefixText.empty())) return false;
+    const auto* units = reinterpret_cast<const char16_t*>(in->units());
+    const size_t length = prefixText.empty() ? localText.size() : prefixText.size() + 1 + localText.size();
+    // The unit after the name must be at hand too: it tells that the name ends there.
+    if (size_t(in->end - in->pos) <= length) return false;
+    const char16_t* at = units + in->pos;
+    if (!prefixText.empty()) {
+        if (!XmlNameCache::sameText(prefixText, {at, prefixText.size()}) || at[prefixText.size()] != u':')
+            return false;
+        at += prefixText.size() + 1;
+    }
+    if (!XmlNameCache::sameText(localText, {at, localText.size()})) return false;
+    const char16_t after = at[localText.size()];
+    if (after >= 0x80 || (XML_CHAR_CLASS[after] & CC_NAME) || after == u':') return false;
+    m_in.advanceTo(in, in->pos + int(length));
+    return true;
+}
+
 bool XmlLexer::skipWhitespace() {
     bool skipped = false;
     for (;;) {

@@ -46,6 +46,11 @@ public:
     LxName readName();
     /// A name with an optional prefix; false when there is no (local) name.
     bool readQName(LxName& prefix, LxName& local);
+    /// Takes the name prefix:local (local alone for no prefix) when it is next in the units at
+    /// hand and ends there, as readQName would read it: an end tag most often names the element
+    /// that it closes, and this costs a comparison instead of a read and a lookup. False, with
+    /// nothing taken, otherwise.
+    bool takeQName(LxName prefix, LxName local);
     /// Passes over white space; whether there was any.
     bool skipWhitespace();
     /// Reads a quoted literal; raw, when given, receives the characters as written.

@@ -50,6 +50,7 @@ LxName XmlNameCache::lookup(std::u16string_view key, RecentName& recent) {
     const LxName name(UnicodeString(key.data(), int32_t(key.size())));
     if (m_count >= NAME_CACHE_LIMIT) {
         m_slots.clear();
+        m_byName.clear();
         m_count = 0;
         m_texts.clear();
         for (RecentName& r : m_recent) r = RecentName();
@@ -57,10 +58,7 @@ LxName XmlNameCache::lookup(std::u16string_view key, RecentName& recent) {
     if (2 * (m_count + 1) > m_slots.size()) grow();
     m_texts.emplace_back(key);
     const std::u16string_view text = m_texts.back();
-    const size_t mask = m_slots.size() - 1;
-    size_t i = hash >> m_shift;
-    while (!m_slots[i].text.empty()) i = (i + 1) & mask;
-    m_slots[i] = {text, hash, name};
+    place({text, hash, name});
     ++m_count;
     recent = {text, name};
     return name;
@@ -69,15 +67,21 @@ LxName XmlNameCache::lookup(std::u16string_view key, RecentName& recent) {
 void XmlNameCache::grow() {
     std::vector<Slot> old(m_slots.empty() ? FIRST_SLOTS : 2 * m_slots.size());
     old.swap(m_slots);
+    m_byName.assign(m_slots.size(), 0);
     m_shift = 32;
     for (size_t size = m_slots.size(); size > 1; size >>= 1) --m_shift;
+    for (const Slot& slot : old)
+        if (!slot.text.empty()) place(slot);
+}
+
+void XmlNameCache::place(const Slot& slot) {
     const size_t mask = m_slots.size() - 1;
-    for (const Slot& slot : old) {
-        if (slot.text.empty()) continue;
-        size_t i = slot.hash >> m_shift;
-        while (!m_slots[i].text.empty()) i = (i + 1) & mask;
-        m_slots[i] = slot;
-    }
+    size_t i = slot.hash >> m_shift;
+    while (!m_slots[i].text.empty()) i = (i + 1) & mask;
+    m_slots[i] = slot;
+    size_t j = nameSlot(slot.name);
+    while (m_byName[j] != 0) j = (j + 1) & mask;
+    m_byName[j] = uint32_t(i + 1);
 }
 
 }  // namespace VexoCommon

@@ -27,6 +27,18 @@ public:
     }
     LxName intern(const UnicodeString& text) { return intern(text.getBuffer(), text.length()); }
 
+    /// The text of a name that the cache holds, valid until the next intern(); empty when it
+    /// holds none (also after it was dropped at its limit).
+    std::u16string_view textOf(LxName name) const {
+        if (m_slots.empty()) return {};
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = nameSlot(name); m_byName[i] != 0; i = (i + 1) & mask) {
+            const Slot& slot = m_slots[m_byName[i] - 1];
+            if (slot.name == name) return slot.text;
+        }
+        return {};
+    }
+
     /// Whether two texts are equal: four units at a time, since names are short and the
     /// standard comparison goes unit by unit.
     static bool sameText(std::u16string_view a, std::u16string_view b) {
@@ -48,6 +60,11 @@ private:
     // The name of a text that is not the recent one at its slot.
     LxName lookup(std::u16string_view key, RecentName& recent);
     void grow();
+    struct Slot;
+    // Files slot in both tables, which have room for it.
+    void place(const Slot& slot);
+    // A name's first slot in m_byName.
+    size_t nameSlot(LxName name) const { return (uint32_t(LxNameEnum(name)) * 0x9E3779B9u) >> m_shift; }
 
     // The names by their text, open-addressed and at most half full, so that a lookup reads one
     // or two neighbouring slots whatever the number of names; the texts live in m_texts, which
@@ -58,6 +75,9 @@ private:
         LxName name;
     };
     std::vector<Slot> m_slots;
+    // The same slots by their name, for textOf(): one more than the position in m_slots, or 0
+    // for a free slot.
+    std::vector<uint32_t> m_byName;
     size_t m_count = 0;
     int m_shift = 32;  // a hash's slot is its top bits: 32 less the table's size in bits
     // In front of it, the name last seen at each of a few slots chosen by length and ends.

@@ -378,8 +378,8 @@ void XmlParserImpl::parseEndTag() {
         reportError(XML_UNEXPECTED_WHITESPACE, u"</");
         skipWhitespace();
     }
-    LxName prefix, local;
-    if (!readQName(prefix, local)) reportError(XML_INVALID_END_TAG_NAME);
+    LxName prefix = m_namespaces->getElementPrefix(), local = m_namespaces->getElementLocalName();
+    if (!m_lex.takeQName(prefix, local) && !readQName(prefix, local)) reportError(XML_INVALID_END_TAG_NAME);
     if (prefix != m_namespaces->getElementPrefix() || local != m_namespaces->getElementLocalName())
         reportError(XML_END_TAG_MISMATCH, LxXmlUtil::makeQNameStr(prefix.toString(), local.toString()),
                     LxXmlUtil::makeQNameStr(m_namespaces->getElementPrefix().toString(),
