@@ -217,6 +217,17 @@ TEST(XmlParser, WellFormednessErrorsAreReportedAndParsingGoesOn) {
         {"<a><?pi-x?></a>", {}},
         {"<a>]]></a>", {XML_UNEXPECTED_CDATA_END}},
         {"<a></b>", {XML_END_TAG_MISMATCH}},
+        // End tags, whether or not they name the element that they close.
+        {"<a><b></b ></a>", {}},
+        {"<x:a xmlns:x='u'><x:b/></x:a>", {}},
+        {"<\xC3\xA9t\xC3\xA9></\xC3\xA9t\xC3\xA9>", {}},
+        {"<ab></a>", {XML_END_TAG_MISMATCH}},
+        {"<a></ab>", {XML_END_TAG_MISMATCH}},
+        {"<a></a.b>", {XML_END_TAG_MISMATCH}},
+        {"<a></a:b>", {XML_END_TAG_MISMATCH}},
+        {"<x:a xmlns:x='u'></a>", {XML_END_TAG_MISMATCH}},
+        {"<x:a xmlns:x='u'></x:ab>", {XML_END_TAG_MISMATCH}},
+        {"<\xC3\xA9></\xC3\xA9t>", {XML_END_TAG_MISMATCH}},
         {"<a>", {XML_MISSING_END_TAG}},
         {"<a b=1 c='2'/>", {XML_MISSING_QUOTE}},
         {"<a b='<'/>", {XML_LESS_THAN_IN_ATTRIBUTE}},
@@ -238,24 +249,8 @@ TEST(XmlParser, WellFormednessErrorsAreReportedAndParsingGoesOn) {
     for (const Case& c : cases) EXPECT_EQ(codesOf(c.xml), c.codes) << "for " << c.xml;
 }
 
-TEST(XmlParser, EndTagsAreToldFromTheElementTheyClose) {
-    struct Case {
-        const char* xml;
-        std::vector<unsigned short> codes;
-    };
-    const Case cases[] = {
-        {"<a><b></b ></a>", {}},
-        {"<x:a xmlns:x='u'><x:b/></x:a>", {}},
-        {"<\xC3\xA9t\xC3\xA9></\xC3\xA9t\xC3\xA9>", {}},
-        {"<ab></a>", {XML_END_TAG_MISMATCH}},
-        {"<a></ab>", {XML_END_TAG_MISMATCH}},
-        {"<a></a.b>", {XML_END_TAG_MISMATCH}},
-        {"<a></a:b>", {XML_END_TAG_MISMATCH}},
-        {"<x:a xmlns:x='u'></a>", {XML_END_TAG_MISMATCH}},
-        {"<x:a xmlns:x='u'></x:ab>", {XML_END_TAG_MISMATCH}},
-        {"<\xC3\xA9></\xC3\xA9t>", {XML_END_TAG_MISMATCH}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(codesOf(c.xml), c.codes) << "for " << c.xml;
+TEST(XmlParser, EndTagsThatNameTheirElementCountPositionsAsAnyTag) {
+    // Their errors are among the cases of WellFormednessErrorsAreReportedAndParsingGoesOn.
     EXPECT_EQ(eventsOf("<x:a xmlns:x='u'><b/></x:a >", false, true),
               "START_TAG {u}x:a {http://www.w3.org/2000/xmlns/}xmlns:x=u @1:17\nSTART_TAG {}:b @1:21\n"
               "END_TAG {}:b @1:21\nEND_TAG {u}x:a @1:28\nEND_DOCUMENT @1:28\n");
