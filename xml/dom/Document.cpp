@@ -94,7 +94,7 @@ LxPtr<LxAttr> LxDocument::createAttributeNS(LxName namespaceUri, LxName qualifie
 }
 
 LxPtr<LxNode> LxDocument::createTextNodeElement(const UnicodeString& text, LxNode*) {
-    return LxPtr<LxNode>(createTextNode(text).get());
+    return createTextNode(text);
 }
 
 LxXmlParser* LxDocument::getParser() {

@@ -44,7 +44,7 @@ LxPtr<LxNode> LxElement::cloneNode(bool deep) const {
         copy->setAttributeNS(a->getNamespaceUri(), a->getPrefix(), a->getLocalName(), a->getNodeValue());
     copy->m_flags = m_flags;
     if (deep) cloneChildren(this, copy.get());
-    return LxPtr<LxNode>(copy.get());
+    return copy;
 }
 
 int LxElement::getSourceLineNumber() const {

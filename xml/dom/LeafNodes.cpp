@@ -16,13 +16,13 @@ void LxTextNode::setNodeValue(const LxValue& value) {
 }
 
 LxPtr<LxNode> LxTextNode::cloneNode(bool) const {
-    return LxPtr<LxNode>(getOwnerDocument()->createTextNode(m_text).get());
+    return getOwnerDocument()->createTextNode(m_text);
 }
 
 LxPINode::~LxPINode() = default;
 
 LxPtr<LxNode> LxPINode::cloneNode(bool) const {
-    return LxPtr<LxNode>(getOwnerDocument()->createProcessingInstruction(text()).get());
+    return getOwnerDocument()->createProcessingInstruction(text());
 }
 
 LxDocumentFragment::~LxDocumentFragment() = default;
@@ -31,7 +31,7 @@ LxPtr<LxNode> LxDocumentFragment::cloneNode(bool deep) const {
     LxPtr<LxDocumentFragment> copy = getOwnerDocument()->createDocumentFragment();
     if (!copy) return nullptr;
     if (deep) cloneChildren(this, copy.get());
-    return LxPtr<LxNode>(copy.get());
+    return copy;
 }
 
 }  // namespace VexoCommon

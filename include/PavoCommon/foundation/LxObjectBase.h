@@ -107,6 +107,8 @@ public:
     LxPtr(LxPtr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
     template <class U>
     LxPtr(const LxPtr<U>& other) : LxPtr(other.get()) {}
+    template <class U>
+    LxPtr(LxPtr<U>&& other) noexcept : m_object(other.detach()) {}
     ~LxPtr() {
         if (m_object) m_object->release();
     }
