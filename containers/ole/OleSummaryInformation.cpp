@@ -153,8 +153,8 @@ bool OleSummaryInformation::getWSTR(UnicodeString& text, uint64_t units) {
     text.remove();
     bool ended = false;
     for (uint64_t i = 0; i < units; ++i) {
-        uint16_t unit;
-        getWORD(unit);
+        uint16_t unit = 0;
+        if (!getWORD(unit)) return false;  // cannot happen: fits() has counted the units
         ended = ended || unit == 0;
         if (!ended) text.append(static_cast<UChar>(unit));
     }
