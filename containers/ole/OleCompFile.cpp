@@ -226,9 +226,14 @@ int OleCompFile::readFully(unsigned char* buffer, int count) {
 }
 
 bool OleCompFile::readBlock(long sector) {
-    if (!m_io || sector < 0 || sector > INT32_MAX) return false;
-    if (!m_io->Seek(static_cast<long>(sectorPosition(sector)), containers::ORIGIN_START)) return false;
-    return readFully(m_sectorBuffer.data(), m_sectorSize) == m_sectorSize;
+    return readSectors(sector, 1, m_sectorBuffer.data());
+}
+
+bool OleCompFile::readSectors(long first, int count, unsigned char* buffer) {
+    if (!m_io || first < 0 || first > INT32_MAX) return false;
+    if (!m_io->Seek(static_cast<long>(sectorPosition(first)), containers::ORIGIN_START)) return false;
+    const int bytes = count * m_sectorSize;
+    return readFully(buffer, bytes) == bytes;
 }
 
 bool OleCompFile::parseHeader() {
@@ -303,16 +308,12 @@ bool OleCompFile::buildFAT() {
     std::vector<unsigned char> run;
     for (size_t at = 0; at < m_fatSectors.size();) {
         const int32_t first = m_fatSectors[at];
-        if (!m_io || first < 0) return false;
         size_t count = 1;
         while (count < perRun && at + count < m_fatSectors.size() &&
                m_fatSectors[at + count] == static_cast<int64_t>(first) + static_cast<int64_t>(count))
             ++count;
-        const int bytes = static_cast<int>(count) * m_sectorSize;
-        run.resize(static_cast<size_t>(bytes));
-        if (!m_io->Seek(static_cast<long>(sectorPosition(first)), containers::ORIGIN_START) ||
-            readFully(run.data(), bytes) != bytes)
-            return false;
+        run.resize(count * static_cast<size_t>(m_sectorSize));
+        if (!readSectors(first, static_cast<int>(count), run.data())) return false;
         const int entries = static_cast<int>(count) * m_entriesPerSector;
         for (int i = 0; i < entries; ++i) m_fat.push_back(sectorNumberAt(run.data(), i, m_littleEndian));
         at += count;

@@ -129,7 +129,8 @@ LxPtr<LxNode> AttrNodeMap::setItem(LxElement* owner, LxNode* arg, bool byNamespa
 
     arg->addRef();
     arg->m_parent = owner;
-    if (!owner->lastAttribute()) {
+    LxNode* last = owner->lastAttribute();
+    if (!last) {
         arg->m_next = arg;
         owner->setLastAttribute(arg);
         return nullptr;
@@ -137,7 +138,7 @@ LxPtr<LxNode> AttrNodeMap::setItem(LxElement* owner, LxNode* arg, bool byNamespa
     LxName name = byNamespace ? LxName() : arg->getNodeName();
     LxName localName = byNamespace ? arg->getLocalName() : LxName();
     LxName namespaceUri = byNamespace ? arg->getNamespaceUri() : LxName();
-    LxNode* before = owner->lastAttribute();
+    LxNode* before = last;
     LxNode* n = before->m_next;
     while (true) {
         bool match = byNamespace ? n->getLocalName() == localName && n->getNamespaceUri() == namespaceUri
@@ -150,16 +151,15 @@ LxPtr<LxNode> AttrNodeMap::setItem(LxElement* owner, LxNode* arg, bool byNamespa
                 arg->m_next = after;
                 before->m_next = arg;
             }
-            if (owner->lastAttribute() == n) owner->setLastAttribute(arg);
+            if (last == n) owner->setLastAttribute(arg);
             n->m_next = nullptr;
             n->m_parent = nullptr;
             return adoptNode(n);
         }
-        if (n == owner->lastAttribute()) break;
+        if (n == last) break;
         before = n;
         n = n->m_next;
     }
-    LxNode* last = owner->lastAttribute();
     arg->m_next = last->m_next;
     last->m_next = arg;
     owner->setLastAttribute(arg);
@@ -176,8 +176,9 @@ LxPtr<LxNode> AttrNodeMap::setNamedItemNS(LxNode* arg) {
 
 template <class Match>
 LxPtr<LxNode> AttrNodeMap::removeMatching(LxElement* owner, Match match) {
-    if (!owner || !owner->lastAttribute()) return nullptr;
-    LxNode* before = owner->lastAttribute();
+    LxNode* last = owner ? owner->lastAttribute() : nullptr;
+    if (!last) return nullptr;
+    LxNode* before = last;
     LxNode* n = before->m_next;
     while (true) {
         if (match(n)) {
@@ -185,13 +186,13 @@ LxPtr<LxNode> AttrNodeMap::removeMatching(LxElement* owner, Match match) {
                 owner->setLastAttribute(nullptr);
             } else {
                 before->m_next = n->m_next;
-                if (owner->lastAttribute() == n) owner->setLastAttribute(before);
+                if (last == n) owner->setLastAttribute(before);
             }
             n->m_next = nullptr;
             n->m_parent = nullptr;
             return adoptNode(n);
         }
-        if (n == owner->lastAttribute()) return nullptr;
+        if (n == last) return nullptr;
         before = n;
         n = n->m_next;
     }

@@ -182,6 +182,9 @@ private:
     int64_t sectorPosition(int64_t sector) const { return (sector + 1) << m_sectorShift; }
     /// Reads count bytes from the byte source unless it ends or fails first; the count read.
     int readFully(unsigned char* buffer, int count);
+    /// Reads count sectors that follow each other in the file, from sector first on, into
+    /// buffer; false unless every byte of them arrives.
+    bool readSectors(long first, int count, unsigned char* buffer);
     /// A new stream bound to the entry with that id and positioned at 0, or null.
     OleStream* openStreamAt(long index);
     /// The sector of the mini stream that holds mini stream sector index, or -1.
