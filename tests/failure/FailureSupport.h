@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -37,31 +39,19 @@ inline unsigned short errorCodeOf(const std::function<void()>& action) {
     return 0;
 }
 
-/// A fresh folder under the system temporary folder, removed with everything in it.
-class ScratchFolder {
+/// A test's own folder, with its files' names as the library takes them and a count of what it
+/// holds.
+class ScratchFolder : public pavotest::TempDir {
 public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pavo-failure-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(m_path); }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
     icu::UnicodeString ufile(const std::string& name) const {
-        return icu::UnicodeString::fromUTF8(file(name));
+        return icu::UnicodeString::fromUTF8(path(name));
     }
     int entries() const {
         int count = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::recursive_directory_iterator(m_path))
+        for ([[maybe_unused]] const auto& entry : std::filesystem::recursive_directory_iterator(root()))
             ++count;
         return count;
     }
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
 };
 
 }  // namespace failuretest

@@ -115,7 +115,7 @@ void loadAndSave(const std::string& path) {
 
 TEST(FailingAllocation, EveryPointOfLoadingAndSavingFailsCleanly) {
     failuretest::ScratchFolder folder;
-    const std::string path = folder.file("saved.xml");
+    const std::string path = folder.path("saved.xml");
     loadAndSave(path);  // builds what is built once per process
     const int descriptors = failuretest::openDescriptors();
 

@@ -65,7 +65,7 @@ TEST(FullDisk, GzipOutputGoesBadAndReleasesItsFile) {
         LxGzipOStream out(folder.ufile("ok.gz"));
         out << "still works";
     }
-    std::ifstream packed(folder.file("ok.gz"), std::ios::binary);
+    std::ifstream packed(folder.path("ok.gz"), std::ios::binary);
     LxGzipStream in(packed);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "still works");
 }
@@ -91,14 +91,14 @@ TEST(FullDisk, SaveReportsTheOutputErrorAndTheNextSaveWorks) {
 
 TEST(FullDisk, ATemporaryFileThatCannotBeMadeThrowsAndFreesTheLock) {
     failuretest::ScratchFolder folder;
-    const std::string missing = folder.file("no/such/folder/");
+    const std::string missing = folder.path("no/such/folder/");
     const int descriptors = openDescriptors();
     EXPECT_EQ(errorCodeOf([&] { LxTempFile file(missing.c_str(), "pre", ".tmp"); }),
               IO_CANNOT_CREATE_TEMP_FILE);
     EXPECT_EQ(openDescriptors(), descriptors);
 
     // The name lock is recursive for its own thread: only another thread shows that it is free.
-    const std::string folderPath = folder.path().string() + "/";
+    const std::string folderPath = folder.root().string() + "/";
     auto other = std::async(std::launch::async, [&] {
         LxTempFile file(folderPath.c_str(), "pre", ".tmp");
         return file.isTempFile();
@@ -114,15 +114,15 @@ namespace {
 class SmallDisk : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (mount("tmpfs", m_folder.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+        if (mount("tmpfs", m_folder.root().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
             GTEST_SKIP() << "this process may not mount a file system";
         m_mounted = true;
     }
     void TearDown() override {
-        if (m_mounted) umount2(m_folder.path().c_str(), MNT_DETACH);
+        if (m_mounted) umount2(m_folder.root().c_str(), MNT_DETACH);
     }
     UnicodeString file(const std::string& name) const { return m_folder.ufile(name); }
-    std::string path(const std::string& name) const { return m_folder.file(name); }
+    std::string path(const std::string& name) const { return m_folder.path(name); }
 
 private:
     failuretest::ScratchFolder m_folder;

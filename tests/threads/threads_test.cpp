@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -66,16 +68,6 @@ UnicodeString rootText(LxDocument& document) {
     return text;
 }
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pavo-threads-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
-};
-
 }  // namespace
 
 TEST(Threads, InternNamesWhileTheSharedTableComesAndGoes) {
@@ -105,10 +97,10 @@ TEST(Threads, InternNamesWhileTheSharedTableComesAndGoes) {
 }
 
 TEST(Threads, DocumentsShareAnExternalDtdAndTheMathMLEntities) {
-    ScratchFolder folder;
-    std::ofstream(folder.path / "shared.dtd") << "<!ENTITY greeting 'hello from the subset'>\n"
-                                                 "<!ENTITY % p '<!ENTITY second \"two\">'> %p;\n";
-    const std::string documentPath = (folder.path / "doc.xml").string();
+    pavotest::TempDir folder;
+    std::ofstream(folder.root() / "shared.dtd") << "<!ENTITY greeting 'hello from the subset'>\n"
+                                                   "<!ENTITY % p '<!ENTITY second \"two\">'> %p;\n";
+    const std::string documentPath = folder.path("doc.xml");
     std::ofstream(documentPath) << "<!DOCTYPE r SYSTEM 'shared.dtd'><r>&greeting;,&second;</r>";
     const UnicodeString mathml =
         u"<!DOCTYPE math PUBLIC \"-//W3C//DTD MathML 2.0//EN\" "

@@ -1,6 +1,6 @@
 #include <PavoCommon/containers/KoIOobj.h>
 
-#include "containers/ole/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <sstream>
 
 using namespace VexoCommon;
-using oletest::TempDir;
+using pavotest::TempDir;
 
 TEST(FileByteSource, ReadOnlyOpenMeasuresAndRefusesDirectories) {
     TempDir dir;

@@ -4,7 +4,7 @@
 
 #include "containers/ole/AddressSpaceLimit.h"
 #include "containers/ole/CompoundFileBuilder.h"
-#include "containers/ole/TempDir.h"
+#include "support/TempDir.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 
 using namespace VexoCommon;
 using oletest::CompoundFileBuilder;
-using oletest::TempDir;
+using pavotest::TempDir;
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <PavoCommon/containers/LxZipFile.h>
 #include <PavoCommon/streams/LxUri.h>
 
-#include "containers/ole/TempDir.h"
 #include "containers/zip/LoopbackServer.h"
 #include "containers/zip/ZipBuilder.h"
+#include "support/TempDir.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <memory>
 
 using namespace VexoCommon;
-using oletest::TempDir;
+using pavotest::TempDir;
 using ziptest::buildZip;
 using ziptest::LoopbackServer;
 

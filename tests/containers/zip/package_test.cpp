@@ -3,9 +3,9 @@
 #include <PavoCommon/streams/LxUri.h>
 
 #include "containers/ole/CompoundFileBuilder.h"
-#include "containers/ole/TempDir.h"
 #include "containers/zip/LoopbackServer.h"
 #include "containers/zip/ZipBuilder.h"
+#include "support/TempDir.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 
 using namespace VexoCommon;
 using oletest::CompoundFileBuilder;
-using oletest::TempDir;
+using pavotest::TempDir;
 using ziptest::buildZip;
 using ziptest::ZipItem;
 

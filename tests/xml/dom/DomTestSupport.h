@@ -6,11 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
+#include "support/TempDir.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace domtest {
@@ -23,21 +20,13 @@ inline VexoCommon::LxName name(const char16_t* text) {
 /// folder is the test's own, since the tests of one program run side by side.
 class FolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pavo_dom_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
-
-    std::string path(const std::string& file) const { return m_dir + "/" + file; }
+    std::string path(const std::string& file) const { return m_folder.path(file); }
     /// Writes content to file in the folder and returns the file's path.
     std::string write(const std::string& file, const std::string& content) const {
-        std::ofstream(path(file), std::ios::binary) << content;
-        return path(file);
+        return m_folder.write(file, content);
     }
 
-    std::string m_dir;
+    pavotest::TempDir m_folder;
 };
 
 }  // namespace domtest

@@ -160,7 +160,6 @@ TEST_F(RoundTrip, BothParsersBuildTheSameTrees) {
     // External DTDs and entities open through the same URI layer, relative to the text that
     // names them.
     write("x.dtd", "<!ENTITY fromDtd 'dtd'><!ENTITY far SYSTEM 'sub/far.txt'>");
-    std::system(("mkdir -p '" + path("sub") + "'").c_str());
     write("sub/far.txt", "<?xml version='1.0' encoding='ISO-8859-1'?>caf\xE9 <b/>");
     const std::string file = write(
         "ext.xml",

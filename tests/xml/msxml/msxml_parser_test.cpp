@@ -206,7 +206,7 @@ TEST_F(MSXmlParserTest, ParseErrorsCarryTheReasonAndPosition) {
     EXPECT_GT(parser->getColumnNumber(), 0);
     EXPECT_EQ(parser->getEventType(), LxXmlParser::END_DOCUMENT);
 
-    LxUri missing(UnicodeString::fromUTF8(m_dir + "/none.xml"));
+    LxUri missing(UnicodeString::fromUTF8(path("none.xml")));
     EXPECT_EQ(errorCode([&] { parser->setInput(missing, UnicodeString(), UnicodeString()); }),
               MSXML_PARSE_ERROR);
 
@@ -219,7 +219,7 @@ TEST_F(MSXmlParserTest, ParseErrorsCarryTheReasonAndPosition) {
 
 TEST_F(MSXmlParserTest, PrintsNothingWhateverGoesWrong) {
     write("bad.dtd", "<!ENTITY");
-    std::string captured = m_dir + "/stderr.txt";
+    std::string captured = path("stderr.txt");
     fflush(stderr);
     int saved = dup(2);
     int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -274,7 +274,7 @@ TEST_F(MSXmlParserTest, IgnoringTheExternalDtdReadsNothingExternal) {
     LxPtr<LxMSXmlParser> parser = open(doc);
     EXPECT_EQ(events(parser, false), "<a \"in|EXTERNAL\" >a ");
     parser->setFeature(LxXmlParser::IGNORE_EXTERNAL_DTD, true);
-    LxUri uri(UnicodeString::fromUTF8(m_dir + "/doc.xml"));
+    LxUri uri(UnicodeString::fromUTF8(path("doc.xml")));
     parser->setInput(uri, UnicodeString(), UnicodeString());
     EXPECT_EQ(events(parser, false), "<a \"in|\" >a ");
 

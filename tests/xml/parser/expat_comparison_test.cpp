@@ -3,6 +3,7 @@
 // tests skip where those are not installed.
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
 #include "xml/parser/ParserTestSupport.h"
 
 #if PAVO_HAVE_EXPAT
@@ -14,6 +15,7 @@
 #include <map>
 
 using namespace VexoCommon;
+using pavotest::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
@@ -134,22 +136,6 @@ Trace runOurs(const fs::path& file) {
     return trace;
 }
 
-class Folder {
-public:
-    Folder() {
-        std::string name = (fs::temp_directory_path() / "pavo-expat-XXXXXX").string();
-        m_path = mkdtemp(name.data());
-    }
-    ~Folder() { fs::remove_all(m_path); }
-    fs::path write(const std::string& name, const std::string& content) const {
-        std::ofstream(m_path / name, std::ios::binary) << content;
-        return m_path / name;
-    }
-
-private:
-    fs::path m_path;
-};
-
 // Both parsers must agree, and on something: the text must show the entities expanded.
 void expectSameAsExpat(const fs::path& file, const std::string& expanded) {
     const ExpatRun theirs = runExpat(file);
@@ -174,7 +160,7 @@ const char MIME_DATABASE[] = "/usr/share/mime/packages/freedesktop.org.xml";
 
 TEST(XmlParserBesideExpat, DocBookEntities) {
     if (!fs::exists(DOCBOOK_DTD)) GTEST_SKIP() << "docbook-xml is not installed";
-    Folder folder;
+    TempDir folder;
     const fs::path doc = folder.write(
         "book.xml",
         std::string("<?xml version='1.0' encoding='UTF-8'?>\n<!DOCTYPE article PUBLIC "
@@ -189,7 +175,7 @@ TEST(XmlParserBesideExpat, DocBookEntities) {
 
 TEST(XmlParserBesideExpat, XhtmlEntities) {
     if (!fs::exists(XHTML_ENTITIES)) GTEST_SKIP() << "w3c-sgml-lib is not installed";
-    Folder folder;
+    TempDir folder;
     const fs::path doc = folder.write(
         "page.xhtml", std::string("<?xml version='1.0'?>\n<!DOCTYPE html [<!ENTITY % chars SYSTEM '") +
                           XHTML_ENTITIES +
@@ -207,7 +193,7 @@ TEST(XmlParserBesideExpat, XhtmlEntities) {
 
 TEST(XmlParserBesideExpat, SvgDocument) {
     if (!fs::exists(SVG_DTD)) GTEST_SKIP() << "w3c-sgml-lib is not installed";
-    Folder folder;
+    TempDir folder;
     const fs::path doc = folder.write(
         "picture.svg",
         std::string(

@@ -1,6 +1,7 @@
 // The document type declaration, entities, external subsets and the limits of expansion.
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
 #include "xml/parser/ParserTestSupport.h"
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 using namespace VexoCommon;
 using pavotest::ErrorLog;
 using pavotest::eventsOf;
+using pavotest::TempDir;
 using pavotest::utf8;
 
 namespace fs = std::filesystem;
@@ -35,26 +37,6 @@ Outcome parse(const std::string& xml, bool tokens = false,
     p->setInput(in, UnicodeString(), UnicodeString());
     return {pavotest::events(*p, tokens), log.codes};
 }
-
-// A folder of files that the test writes and removes.
-class Folder {
-public:
-    Folder() {
-        std::string name = (fs::temp_directory_path() / "pavo-xml-XXXXXX").string();
-        m_path = mkdtemp(name.data());
-    }
-    ~Folder() { fs::remove_all(m_path); }
-    std::string write(const std::string& relative, const std::string& content) const {
-        const fs::path path = m_path / relative;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << content;
-        return path.string();
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 std::string eventsOfFile(const std::string& uri, std::vector<unsigned short>* codes = nullptr) {
     auto p = LxXmlUtil::createXmlParser();
@@ -168,7 +150,7 @@ TEST(XmlParserEntities, RecursionAndRunawayExpansionEndTheDocument) {
 }
 
 TEST(XmlParserEntities, ExternalEntitiesAndSubsetsResolveAgainstTheirOwnFolders) {
-    Folder folder;
+    TempDir folder;
     folder.write(
         "doc/dtd/main.dtd",
         "<?xml encoding='UTF-8'?>\n<!ENTITY % more SYSTEM 'more.ent'>%more;\n"
@@ -189,7 +171,7 @@ TEST(XmlParserEntities, ExternalEntitiesAndSubsetsResolveAgainstTheirOwnFolders)
     EXPECT_EQ(codes, std::vector<unsigned short>{XML_WARNING_UNDEFINED_ENTITY});  // ign was ignored
     // Named by a relative path, from another working directory.
     const fs::path before = fs::current_path();
-    fs::current_path(folder.path());
+    fs::current_path(folder.root());
     EXPECT_EQ(eventsOfFile("doc/d.xml", &codes), expected);
     fs::current_path(before);
 }
@@ -197,7 +179,7 @@ TEST(XmlParserEntities, ExternalEntitiesAndSubsetsResolveAgainstTheirOwnFolders)
 TEST(XmlParserEntities, ParameterReferencesInExternalEntityValuesAreReplaced) {
     // Outside the internal subset, "%name;" in an entity value is the parameter entity's text; in
     // the internal subset, and in a public identifier, "%" stays a character.
-    Folder folder;
+    TempDir folder;
     folder.write("x.dtd",
                  "<!ENTITY % plane1D '&#38;#38;#x1D'><!ENTITY % half \"a'b\">\n"
                  "<!ENTITY Afr '%plane1D;504;'><!ENTITY quoted '[%half;]'>"
@@ -233,7 +215,7 @@ TEST(XmlParserEntities, TheMathMLTableHoldsWhatTheW3CFilesDeclare) {
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     ASSERT_EQ(names.size(), 2086u);
-    Folder folder;
+    TempDir folder;
     std::string body;
     for (const std::string& name : names) body += "<e>&" + name + ";</e>";
     const std::string doc =
@@ -248,23 +230,23 @@ TEST(XmlParserEntities, TheMathMLTableHoldsWhatTheW3CFilesDeclare) {
 }
 
 TEST(XmlParserEntities, TheDtdCacheServesASubsetOnceAndTellsFoldersApart) {
-    Folder one, two;
+    TempDir one, two;
     one.write("x.dtd", "<!ENTITY who 'one'>");
     two.write("x.dtd", "<!ENTITY who 'two'>");
     const std::string docOne = one.write("d.xml", "<!DOCTYPE d SYSTEM 'x.dtd'><d>&who;</d>");
     two.write("d.xml", "<!DOCTYPE d SYSTEM 'x.dtd'><d>&who;</d>");
     const fs::path before = fs::current_path();
-    fs::current_path(one.path());
+    fs::current_path(one.root());
     EXPECT_EQ(eventsOfFile("d.xml"), "START_TAG {}:d\nTEXT [one]\nEND_TAG {}:d\nEND_DOCUMENT\n");
-    fs::current_path(two.path());
+    fs::current_path(two.root());
     EXPECT_EQ(eventsOfFile("d.xml"), "START_TAG {}:d\nTEXT [two]\nEND_TAG {}:d\nEND_DOCUMENT\n");
     fs::current_path(before);
-    fs::remove(one.path() / "x.dtd");
+    fs::remove(one.root() / "x.dtd");
     EXPECT_EQ(eventsOfFile(docOne), "START_TAG {}:d\nTEXT [one]\nEND_TAG {}:d\nEND_DOCUMENT\n");
 }
 
 TEST(XmlParserEntities, ExternalSubsetErrorsAreThrownUnlessDropped) {
-    Folder folder;
+    TempDir folder;
     const std::string doc = folder.write("d.xml", "<!DOCTYPE d SYSTEM 'missing.dtd'><d/>");
     std::vector<unsigned short> codes;
     EXPECT_THROW(eventsOfFile(doc, &codes), LxError);  // even with a callback
@@ -320,7 +302,7 @@ TEST(XmlParserEntities, MathMLEntitiesComeFromTheBuiltInTable) {
 }
 
 TEST(XmlParserEntities, AResolverConfinesWhatDocumentsMayOpen) {
-    Folder folder;
+    TempDir folder;
     folder.write("secret.txt", "top secret");
     folder.write("x.dtd", "<!ENTITY fromDtd 'dtd text'>");
     const std::string doc = folder.write(
@@ -341,7 +323,7 @@ TEST(XmlParserEntities, AResolverConfinesWhatDocumentsMayOpen) {
 }
 
 TEST(XmlParserInput, RewindReadsAUriInputAgainOnceItHasClosed) {
-    Folder folder;
+    TempDir folder;
     const std::string doc = folder.write("doc.xml", "<r>t</r>");
     auto p = LxXmlUtil::createXmlParser();
     p->setInput(UnicodeString::fromUTF8(doc), UnicodeString(), UnicodeString());
@@ -351,7 +333,7 @@ TEST(XmlParserInput, RewindReadsAUriInputAgainOnceItHasClosed) {
 }
 
 TEST(XmlParserInput, RewindInsideAnExternalEntityReadsTheDocumentFromItsOwnPlace) {
-    Folder folder;
+    TempDir folder;
     folder.write("sub/e.xml", "<q>t</q>");
     const std::string doc =
         folder.write("doc.xml", "<!DOCTYPE r [<!ENTITY e SYSTEM 'sub/e.xml'>]><r>&e;</r>");
