@@ -1,15 +1,15 @@
 // The parser beside an independent one: the same elements, specified attributes and text for
-// real documents that use the entities of public DTDs. The DTDs come from system packages; the
-// tests skip where those are not installed.
+// real documents that use the entities of public DTDs. The DTDs come from system packages
+// (scripts/test installs them); a test skips where its package is missing, except in CI, where that
+// is a failure.
 #include <gtest/gtest.h>
 
 #include "support/TempDir.h"
 #include "xml/parser/ParserTestSupport.h"
 
-#if PAVO_HAVE_EXPAT
-
 #include <expat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -156,10 +156,19 @@ const char XHTML_ENTITIES[] =
 const char SVG_DTD[] = "/usr/share/xml/w3c-sgml-lib/schema/dtd/REC-SVG11-20110816/svg11.dtd";
 const char MIME_DATABASE[] = "/usr/share/mime/packages/freedesktop.org.xml";
 
+// True where a system file is missing, which fails the test under CI: CI installs them all.
+bool missing(const char* path, const char* package) {
+    if (fs::exists(path)) return false;
+    if (std::getenv("CI") != nullptr) ADD_FAILURE() << package << " is not installed";
+    return true;
+}
+
 }  // namespace
 
 TEST(XmlParserBesideExpat, DocBookEntities) {
-    if (!fs::exists(DOCBOOK_DTD)) GTEST_SKIP() << "docbook-xml is not installed";
+    if (missing(DOCBOOK_DTD, "docbook-xml"))
+        GTEST_SKIP() << "docbook-xml"
+                     << " is not installed";
     TempDir folder;
     const fs::path doc = folder.write(
         "book.xml",
@@ -174,7 +183,9 @@ TEST(XmlParserBesideExpat, DocBookEntities) {
 }
 
 TEST(XmlParserBesideExpat, XhtmlEntities) {
-    if (!fs::exists(XHTML_ENTITIES)) GTEST_SKIP() << "w3c-sgml-lib is not installed";
+    if (missing(XHTML_ENTITIES, "w3c-sgml-lib"))
+        GTEST_SKIP() << "w3c-sgml-lib"
+                     << " is not installed";
     TempDir folder;
     const fs::path doc = folder.write(
         "page.xhtml", std::string("<?xml version='1.0'?>\n<!DOCTYPE html [<!ENTITY % chars SYSTEM '") +
@@ -192,7 +203,9 @@ TEST(XmlParserBesideExpat, XhtmlEntities) {
 }
 
 TEST(XmlParserBesideExpat, SvgDocument) {
-    if (!fs::exists(SVG_DTD)) GTEST_SKIP() << "w3c-sgml-lib is not installed";
+    if (missing(SVG_DTD, "w3c-sgml-lib"))
+        GTEST_SKIP() << "w3c-sgml-lib"
+                     << " is not installed";
     TempDir folder;
     const fs::path doc = folder.write(
         "picture.svg",
@@ -207,8 +220,8 @@ TEST(XmlParserBesideExpat, SvgDocument) {
 }
 
 TEST(XmlParserBesideExpat, SharedMimeDatabase) {
-    if (!fs::exists(MIME_DATABASE)) GTEST_SKIP() << "the shared MIME database is not installed";
+    if (missing(MIME_DATABASE, "the shared MIME database"))
+        GTEST_SKIP() << "the shared MIME database"
+                     << " is not installed";
     expectSameAsExpat(MIME_DATABASE, "S {http://www.freedesktop.org/standards/shared-mime-info}mime-type");
 }
-
-#endif  // PAVO_HAVE_EXPAT
