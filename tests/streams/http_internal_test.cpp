@@ -1,4 +1,9 @@
-// The HTTP stream over TLS with a certificate that the request trusts: host names are checked.
+// The HTTP stream over TLS with a certificate that the request trusts (host names are checked),
+// and servers that fall silent.
+#include <PavoCommon/foundation/LxError.h>
+#include <PavoCommon/streams/LxUri.h>
+#include <PavoCommon/xml/LxDocument.h>
+
 #include "streams/HttpStream.h"
 
 #include "TestServers.h"
@@ -6,9 +11,28 @@
 
 using namespace VexoCommon;
 using pavotest::utf8;
+using streamtest::RawServer;
 using streamtest::readAll;
 
 namespace {
+
+UnicodeString u(const std::string& text) {
+    return UnicodeString::fromUTF8(text);
+}
+
+// Lowers the idle time of every request for the length of a test.
+class IdleTime {
+public:
+    explicit IdleTime(int milliseconds) : m_old(HttpProcessOptions::idleTimeout) {
+        HttpProcessOptions::idleTimeout = milliseconds;
+    }
+    ~IdleTime() { HttpProcessOptions::idleTimeout = m_old; }
+    IdleTime(const IdleTime&) = delete;
+    IdleTime& operator=(const IdleTime&) = delete;
+
+private:
+    int m_old;
+};
 
 TEST(HttpsInternal, ReadsFromATrustedServerAndChecksItsName) {
     streamtest::ScratchDir dir;
@@ -45,6 +69,57 @@ TEST(HttpInternal, ACheckOnlyRequestReadsNoBody) {
     EXPECT_EQ(probe.getStatusCode(), 404);
     EXPECT_EQ(probe.getFinalUrl(), u"");
     EXPECT_EQ(probe.getErrorMessage(), u"");
+}
+
+TEST(HttpIdle, AServerThatFallsSilentFailsTheTransfer) {
+    IdleTime idle(200);
+    RawServer mute("", RawServer::After::Silence);
+    UnicodeString message;
+    EXPECT_EQ(LxUri(u(mute.url("/x"))).getStream(nullptr, &message, false), nullptr);
+    EXPECT_EQ(message, u"Cannot open URL: 001C");  // the client's code for a timeout
+    LxUri probe(u(mute.url("/y")));
+    EXPECT_FALSE(probe.checkRedirection());
+    EXPECT_EQ(probe.toString(), u(mute.url("/y")));
+    EXPECT_EQ(mute.requests(), 2);  // a silent server is not asked again
+
+    RawServer stalling("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nfirst part",
+                       RawServer::After::Silence);
+    std::unique_ptr<std::istream> in(LxUri(u(stalling.url("/z"))).getStream());
+    ASSERT_TRUE(in);
+    EXPECT_EQ(readAll(*in), "first part");
+    EXPECT_TRUE(in->bad());
+}
+
+TEST(HttpIdle, DocumentsAndTheirDtdsFromASilentServerFail) {
+    IdleTime idle(200);
+    RawServer mute("", RawServer::After::Silence);
+    LxPtr<LxDocument> doc(new LxDocument);
+    EXPECT_THROW(doc->load(u(mute.url("/doc.xml")), nullptr), LxError);
+    LxPtr<LxDocument> withDtd(new LxDocument);
+    try {
+        withDtd->loadXml(u("<!DOCTYPE d SYSTEM '" + mute.url("/d.dtd") + "'><d/>"), nullptr);
+    } catch (const LxError&) {
+        // Whether a missing DTD fails the load is the parser's setting; the fetch returned.
+    }
+    EXPECT_EQ(mute.requests(), 2);
+}
+
+TEST(HttpIdle, AReaderThatPausesLongerThanTheIdleTimeStillGetsTheWholeBody) {
+    IdleTime idle(100);
+    streamtest::HttpServer web;
+    const std::string body = streamtest::sampleText(50000);
+    web.server.Get("/big", [&body](const httplib::Request&, httplib::Response& response) {
+        response.set_content(body, "text/plain");
+    });
+    web.start();
+    std::unique_ptr<std::istream> in(LxUri(u(web.url("http", "/big"))).getStream());
+    ASSERT_TRUE(in);
+    std::string first(100000, '\0');
+    in->read(first.data(), static_cast<std::streamsize>(first.size()));
+    // The transfer is paused while the reader is away: that is no silence of the server.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(first + readAll(*in), body);
+    EXPECT_FALSE(in->bad());
 }
 
 }  // namespace
