@@ -74,13 +74,14 @@ struct TestCertificate {
 
 /// A server of plain sockets on 127.0.0.1 that does what no well-made server does. Each
 /// connection, once its request head has arrived, gets the reply (which may be empty), and then
-/// either nothing more while the connection is held open, or filler bytes without end. Connections
-/// close when the client goes or the server is destroyed.
+/// either nothing more while the connection is held open, or the filler again and again without
+/// end. Connections close when the client goes or the server is destroyed.
 class RawServer {
 public:
     enum class After { Silence, EndlessFiller };
 
-    RawServer(std::string reply, After after) : m_reply(std::move(reply)), m_after(after) {
+    RawServer(std::string reply, After after, std::string filler = std::string(65536, 'f'))
+        : m_reply(std::move(reply)), m_after(after), m_filler(std::move(filler)) {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -115,7 +116,8 @@ private:
 
     void serve() {
         std::vector<Client> clients;
-        const std::string filler(65536, 'f');
+        std::string filler;
+        while (filler.size() < 65536) filler += m_filler;
         while (!m_stop) {
             std::vector<pollfd> ready{{m_listener, POLLIN, 0}};
             for (const Client& client : clients) {
@@ -166,6 +168,7 @@ private:
 
     std::string m_reply;
     After m_after;
+    std::string m_filler;
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};

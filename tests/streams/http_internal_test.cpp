@@ -1,12 +1,16 @@
 // The HTTP stream over TLS with a certificate that the request trusts (host names are checked),
-// and servers that fall silent.
+// servers that fall silent, and archives from the network, which are held only up to a bound.
 #include <PavoCommon/foundation/LxError.h>
+#include <PavoCommon/streams/LxFileStream.h>
 #include <PavoCommon/streams/LxUri.h>
 #include <PavoCommon/xml/LxDocument.h>
 
 #include "streams/HttpStream.h"
+#include "streams/JarEntry.h"
 
 #include "TestServers.h"
+#include "containers/zip/LoopbackServer.h"
+#include "containers/zip/ZipBuilder.h"
 #include "support/TestSupport.h"
 
 using namespace VexoCommon;
@@ -120,6 +124,46 @@ TEST(HttpIdle, AReaderThatPausesLongerThanTheIdleTimeStillGetsTheWholeBody) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(first + readAll(*in), body);
     EXPECT_FALSE(in->bad());
+}
+
+std::string readEntry(std::istream* archive, bool isFile, const char16_t* entry, std::uint64_t limit) {
+    std::unique_ptr<std::istream> in(openJarEntry(archive, isFile, UnicodeString(entry), limit));
+    return in ? readAll(*in) : "<null>";
+}
+
+TEST(JarInternal, AnArchiveHeldInMemoryIsBounded) {
+    const std::string inner = ziptest::buildZip({{"c.xml", "<c/>", 8}});
+    const std::string outer = ziptest::buildZip({{"in.zip", inner, 8}});
+    ziptest::LoopbackServer server("/a.zip", outer);
+    auto fromServer = [&server] {
+        return new LxHttpStream(u(server.url("/a.zip")), LxHttpStreamBuf::Options());
+    };
+    EXPECT_EQ(readEntry(fromServer(), false, u"in.zip!/c.xml", outer.size()), "<c/>");
+    EXPECT_EQ(readEntry(fromServer(), false, u"in.zip!/c.xml", outer.size() - 1), "<null>");
+    // An entry read as an archive is held in memory too (the file around it is not), and bounded
+    // the same way.
+    streamtest::ScratchDir dir;
+    const std::string path = dir.file("a.zip");
+    streamtest::writeFile(path, outer);
+    auto fromFile = [&path] { return new LxIFileStream(u(path), std::ios::binary); };
+    EXPECT_EQ(readEntry(fromFile(), true, u"in.zip!/c.xml", inner.size()), "<c/>");
+    EXPECT_EQ(readEntry(fromFile(), true, u"in.zip!/c.xml", inner.size() - 1), "<null>");
+
+    // The whole archive and then silence, short of the length the head promised: a cut archive.
+    IdleTime idle(200);
+    RawServer cut(
+        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(outer.size() + 100) + "\r\n\r\n" + outer,
+        RawServer::After::Silence);
+    EXPECT_EQ(readEntry(new LxHttpStream(u(cut.url("/a.zip")), LxHttpStreamBuf::processOptions()), false,
+                        u"in.zip!/c.xml", MAX_BUFFERED_ARCHIVE),
+              "<null>");
+
+    // Entries without end: the directory, after the last one, never comes.
+    RawServer endless("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\n\r\n",
+                      RawServer::After::EndlessFiller, ziptest::buildZip({{"more.xml", "<more/>"}}, false));
+    EXPECT_EQ(readEntry(new LxHttpStream(u(endless.url("/z.zip")), LxHttpStreamBuf::Options()), false,
+                        u"a.xml", std::uint64_t{4} << 20),
+              "<null>");
 }
 
 }  // namespace
