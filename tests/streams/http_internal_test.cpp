@@ -4,6 +4,7 @@
 #include <PavoCommon/streams/LxFileStream.h>
 #include <PavoCommon/streams/LxUri.h>
 #include <PavoCommon/xml/LxDocument.h>
+#include <PavoCommon/xml/LxMSXmlParser.h>
 
 #include "streams/HttpStream.h"
 #include "streams/JarEntry.h"
@@ -100,12 +101,16 @@ TEST(HttpIdle, DocumentsAndTheirDtdsFromASilentServerFail) {
     LxPtr<LxDocument> doc(new LxDocument);
     EXPECT_THROW(doc->load(u(mute.url("/doc.xml")), nullptr), LxError);
     LxPtr<LxDocument> withDtd(new LxDocument);
-    try {
-        withDtd->loadXml(u("<!DOCTYPE d SYSTEM '" + mute.url("/d.dtd") + "'><d/>"), nullptr);
-    } catch (const LxError&) {
-        // Whether a missing DTD fails the load is the parser's setting; the fetch returned.
-    }
-    EXPECT_EQ(mute.requests(), 2);
+    EXPECT_THROW(withDtd->loadXml(u("<!DOCTYPE d SYSTEM '" + mute.url("/d.dtd") + "'><d/>"), nullptr),
+                 LxError);
+    // The second parser fetches its DTD the same way.
+    streamtest::ScratchDir dir;
+    const std::string path = dir.file("doc.xml");
+    streamtest::writeFile(path, "<!DOCTYPE d SYSTEM '" + mute.url("/d2.dtd") + "'><d/>");
+    LxPtr<LxMSXmlParser> second(new LxMSXmlParser);
+    LxUri local(u(path));
+    EXPECT_THROW(second->setInput(local, UnicodeString(), UnicodeString()), LxError);
+    EXPECT_EQ(mute.requests(), 3);
 }
 
 TEST(HttpIdle, AReaderThatPausesLongerThanTheIdleTimeStillGetsTheWholeBody) {
