@@ -16,8 +16,9 @@ class HttpRequest;
 
 /// Fetches an http: or https: URL and delivers the body of a 2xx response, keeping 16 bytes for
 /// putting back. Follows at most 9 redirects (relative targets resolved against the current URL,
-/// only to http and https); records the status, the content headers, the final URL and an error
-/// message. A body that breaks off ends the input and sets badbit on the owning stream.
+/// only to http and https), each known from its response head alone; records the status, the
+/// content headers, the final URL and an error message. A body that breaks off, or whose server
+/// falls silent for the idle time, ends the input and sets badbit on the owning stream.
 class LxHttpStreamBuf : public std::streambuf {
 public:
     static constexpr unsigned PUTBACK_SIZE = 16;
