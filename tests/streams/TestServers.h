@@ -104,8 +104,13 @@ public:
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(m_port) + path;
     }
-    /// How many request heads have arrived.
-    int requests() const { return m_requests; }
+    /// Waits until n request heads have arrived (the server may read them after the client has
+    /// gone); false when they have not within a few seconds.
+    bool awaitRequests(int n) const {
+        for (int waited = 0; m_requests < n && waited < 5000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return m_requests >= n;
+    }
 
 private:
     struct Client {

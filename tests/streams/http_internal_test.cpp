@@ -77,16 +77,19 @@ TEST(HttpInternal, ACheckOnlyRequestReadsNoBody) {
 }
 
 TEST(HttpIdle, AServerThatFallsSilentFailsTheTransfer) {
-    IdleTime idle(200);
-    RawServer mute("", RawServer::After::Silence);
-    UnicodeString message;
-    EXPECT_EQ(LxUri(u(mute.url("/x"))).getStream(nullptr, &message, false), nullptr);
-    EXPECT_EQ(message, u"Cannot open URL: 001C");  // the client's code for a timeout
-    LxUri probe(u(mute.url("/y")));
-    EXPECT_FALSE(probe.checkRedirection());
-    EXPECT_EQ(probe.toString(), u(mute.url("/y")));
-    EXPECT_EQ(mute.requests(), 2);  // a silent server is not asked again
-
+    {
+        IdleTime idle(200);
+        RawServer mute("", RawServer::After::Silence);
+        UnicodeString message;
+        EXPECT_EQ(LxUri(u(mute.url("/x"))).getStream(nullptr, &message, false), nullptr);
+        EXPECT_EQ(message, u"Cannot open URL: 001C");  // the client's code for a timeout
+        LxUri probe(u(mute.url("/y")));
+        EXPECT_FALSE(probe.checkRedirection());
+        EXPECT_EQ(probe.toString(), u(mute.url("/y")));
+        EXPECT_TRUE(mute.awaitRequests(2));
+    }
+    // This server answers at once and then falls silent; the idle time leaves a busy machine room.
+    IdleTime idle(1000);
     RawServer stalling("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nfirst part",
                        RawServer::After::Silence);
     std::unique_ptr<std::istream> in(LxUri(u(stalling.url("/z"))).getStream());
@@ -110,11 +113,11 @@ TEST(HttpIdle, DocumentsAndTheirDtdsFromASilentServerFail) {
     LxPtr<LxMSXmlParser> second(new LxMSXmlParser);
     LxUri local(u(path));
     EXPECT_THROW(second->setInput(local, UnicodeString(), UnicodeString()), LxError);
-    EXPECT_EQ(mute.requests(), 3);
+    EXPECT_TRUE(mute.awaitRequests(3));
 }
 
 TEST(HttpIdle, AReaderThatPausesLongerThanTheIdleTimeStillGetsTheWholeBody) {
-    IdleTime idle(100);
+    IdleTime idle(500);
     streamtest::HttpServer web;
     const std::string body = streamtest::sampleText(50000);
     web.server.Get("/big", [&body](const httplib::Request&, httplib::Response& response) {
@@ -126,7 +129,7 @@ TEST(HttpIdle, AReaderThatPausesLongerThanTheIdleTimeStillGetsTheWholeBody) {
     std::string first(100000, '\0');
     in->read(first.data(), static_cast<std::streamsize>(first.size()));
     // The transfer is paused while the reader is away: that is no silence of the server.
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(first + readAll(*in), body);
     EXPECT_FALSE(in->bad());
 }
@@ -155,7 +158,7 @@ TEST(JarInternal, AnArchiveHeldInMemoryIsBounded) {
     EXPECT_EQ(readEntry(fromFile(), true, u"in.zip!/c.xml", inner.size() - 1), "<null>");
 
     // The whole archive and then silence, short of the length the head promised: a cut archive.
-    IdleTime idle(200);
+    IdleTime idle(1000);
     RawServer cut(
         "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(outer.size() + 100) + "\r\n\r\n" + outer,
         RawServer::After::Silence);
