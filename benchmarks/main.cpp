@@ -194,6 +194,7 @@ void buildRows(Table& table) {
     rates("file stream", "tables", "file/read/pavo", "file/read/ifstream", "ifstream", 0.9);
     rates("gzip stream", "tables", "gzip/read/pavo", "gzip/read/zlib", "zlib", 0.85);
     rates("inflater stream", "tables", "inflater/read/pavo", "inflater/read/zlib", "zlib", 0.85);
+    rates("HTTP stream, loopback", "tables x4", "http/read/pavo", "http/read/libcurl", "libcurl", 0.5);
     rates("OLEread, contiguous", "one stream", "ole/contiguous/pavo", "ole/contiguous/plain", "plain read",
           0.5);
 }

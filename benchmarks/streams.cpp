@@ -1,13 +1,18 @@
-// File, gzip and inflater streams read to the end, beside std::ifstream and zlib called directly.
+// File, gzip, inflater and HTTP streams read to the end, beside std::ifstream, zlib and libcurl
+// called directly.
 #include "BenchSupport.h"
+#include "zip/LoopbackServer.h"
 
 #include <PavoCommon/streams/LxFileStream.h>
 #include <PavoCommon/streams/LxGzipStream.h>
 #include <PavoCommon/streams/LxInflaterStream.h>
+#include <PavoCommon/streams/LxUri.h>
 
+#include <curl/curl.h>
 #include <zlib.h>
 
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
 using namespace VexoCommon;
@@ -70,6 +75,26 @@ size_t inflateAll(const std::string& raw) {
     return total;
 }
 
+size_t curlCount(char*, size_t size, size_t count, void* total) {
+    *static_cast<size_t*>(total) += size * count;
+    return size * count;
+}
+
+// The body fetched by libcurl's own transfer, each block counted and dropped.
+size_t curlReadAll(const std::string& url) {
+    CURL* easy = curl_easy_init();
+    if (!easy) throw std::runtime_error("curl_easy_init");
+    size_t total = 0;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &curlCount);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &total);
+    const CURLcode result = curl_easy_perform(easy);
+    curl_easy_cleanup(easy);
+    if (result != CURLE_OK) throw std::runtime_error(curl_easy_strerror(result));
+    return total;
+}
+
 }  // namespace
 
 void registerStreams() {
@@ -116,6 +141,30 @@ void registerStreams() {
     add("inflater/read/zlib", [raw, bytes](benchmark::State& state) {
         for (auto _ : state) keep(inflateAll(*raw));
         state.SetBytesProcessed(state.iterations() * bytes);
+    });
+
+    // The same body over HTTP from a server on 127.0.0.1 (one connection at a time, closed after
+    // the body): the tables workload four times over, so that a transfer outlasts its set-up.
+    std::string body;
+    for (int i = 0; i < 4; ++i) body += source.bytes;
+    const auto bodyBytes = static_cast<int64_t>(body.size());
+    auto server = std::make_shared<ziptest::LoopbackServer>("/body", std::move(body));
+    add("http/read/pavo", [server, bodyBytes](benchmark::State& state) {
+        for (auto _ : state) {
+            std::unique_ptr<std::istream> in(
+                LxUri(UnicodeString::fromUTF8(server->url("/body"))).getStream());
+            if (!in) throw std::runtime_error("no response");
+            if (drain(*in) != static_cast<size_t>(bodyBytes) || in->bad())
+                throw std::runtime_error("short body");
+        }
+        state.SetBytesProcessed(state.iterations() * bodyBytes);
+    });
+    add("http/read/libcurl", [server, bodyBytes](benchmark::State& state) {
+        for (auto _ : state) {
+            if (curlReadAll(server->url("/body")) != static_cast<size_t>(bodyBytes))
+                throw std::runtime_error("short body");
+        }
+        state.SetBytesProcessed(state.iterations() * bodyBytes);
     });
 }
 

@@ -18,6 +18,8 @@ namespace {
 
 // Body bytes held before the transfer is paused.
 constexpr std::size_t PENDING_LIMIT = 65536;
+// The longest single wait on the network when no idle bound applies; the wait is repeated.
+constexpr int MAX_POLL_WAIT = 1000;
 
 void globalInit() {
     static std::once_flag once;
@@ -38,9 +40,27 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+// The Location target resolved against base; empty when it does not make a URL.
+std::string resolveLocation(const std::string& base, const std::string& location) {
+    CURLU* url = curl_url();
+    if (!url) return {};
+    std::string resolved;
+    char* text = nullptr;
+    if (curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK) {
+        resolved = text;
+    }
+    curl_free(text);
+    curl_url_cleanup(url);
+    return resolved;
+}
+
 }  // namespace
 
 struct HttpRequest::Impl {
+    using Clock = std::chrono::steady_clock;
+
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
     curl_slist* headers = nullptr;
@@ -50,12 +70,15 @@ struct HttpRequest::Impl {
     std::string statusText;
     std::string location;
     std::vector<std::pair<std::string, std::string>> fields;
-    bool headDone = false;  // the final response head has arrived
-    bool finished = false;  // the transfer ended
+    bool headDone = false;    // the final response head has arrived
+    bool finished = false;    // the transfer ended
+    bool fellSilent = false;  // it ended because nothing arrived for the idle time
     CURLcode result = CURLE_OK;
     bool paused = false;
     std::string pending;  // body bytes not yet read
     std::size_t pendingAt = 0;
+    int idleTimeout = -1;
+    Clock::time_point lastArrival;  // when the network last delivered anything
 
     ~Impl() {
         if (multi && easy) curl_multi_remove_handle(multi, easy);
@@ -64,8 +87,11 @@ struct HttpRequest::Impl {
         if (headers) curl_slist_free_all(headers);
     }
 
+    bool hasPending() const { return pending.size() > pendingAt; }
+
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self) {
         auto& impl = *static_cast<Impl*>(self);
+        impl.lastArrival = Clock::now();
         std::string line(data, size * count);
         if (line.rfind("HTTP/", 0) == 0) {
             // A new response head (an interim 1xx one is followed by the real one).
@@ -85,6 +111,7 @@ struct HttpRequest::Impl {
 
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self) {
         auto& impl = *static_cast<Impl*>(self);
+        impl.lastArrival = Clock::now();
         impl.headDone = true;
         if (impl.pending.size() - impl.pendingAt >= PENDING_LIMIT) {
             impl.paused = true;
@@ -98,11 +125,43 @@ struct HttpRequest::Impl {
         return size * count;
     }
 
-    // Runs the transfer a step, waiting at most a little while for the network.
-    void step() {
+    // Runs the transfer until done() holds or the transfer ends. The network is waited for only
+    // while done() does not hold after a step, so that bytes that have arrived are handed on at
+    // once; a wait in which nothing arrives for the idle time (measured from the call, or from the
+    // last arrival) ends the transfer.
+    template <typename Done>
+    void runUntil(Done done, int idleLimit) {
+        const Clock::time_point called = Clock::now();
+        while (!done() && !finished) {
+            if (paused) {
+                paused = false;
+                curl_easy_pause(easy, CURLPAUSE_CONT);
+                if (done()) return;
+            }
+            perform();
+            if (done() || finished) return;
+            int wait = -1;
+            if (idleLimit >= 0) {
+                const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    Clock::now() - std::max(called, lastArrival));
+                if (quiet.count() >= idleLimit) {
+                    finished = true;
+                    fellSilent = true;
+                    result = CURLE_OPERATION_TIMEDOUT;
+                    return;
+                }
+                wait = idleLimit - static_cast<int>(quiet.count());
+            }
+            // libcurl shortens the wait to its own next timer.
+            curl_multi_poll(multi, nullptr, 0, wait < 0 ? MAX_POLL_WAIT : std::min(wait, MAX_POLL_WAIT),
+                            nullptr);
+        }
+    }
+
+    // One step of the transfer, without waiting.
+    void perform() {
         int running = 0;
-        CURLMcode rc = curl_multi_perform(multi, &running);
-        if (rc != CURLM_OK) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
             finished = true;
             result = CURLE_FAILED_INIT;
             return;
@@ -114,7 +173,6 @@ struct HttpRequest::Impl {
                 result = msg->data.result;
             }
         }
-        if (!finished && running > 0) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
         if (running == 0) finished = true;
     }
 };
@@ -155,17 +213,23 @@ bool HttpRequest::start(const std::string& url, const HttpOptions& options) {
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &impl);
         curl_multi_add_handle(impl.multi, e);
-        while (!impl.headDone && !impl.finished) impl.step();
+        impl.idleTimeout = options.idleTimeout;
+        const int headLimit =
+            options.idleTimeout < 0 ? -1 : std::max(options.idleTimeout, options.connectTimeout);
+        impl.runUntil([&impl] { return impl.headDone; }, headLimit);
         if (impl.headDone && impl.status > 0) {
-            char* target = nullptr;
-            if (curl_easy_getinfo(e, CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target)
-                impl.location = target;
+            // Taken from the head itself: the transfer of the body (which a server may hold open)
+            // is not waited for.
+            std::string target;
+            if (header("Location", target) && !target.empty()) impl.location = resolveLocation(url, target);
             return true;
         }
         CURLcode code = impl.result == CURLE_OK ? CURLE_GOT_NOTHING : impl.result;
         impl.error = curl_easy_strerror(code);
         impl.errorCode = code;
-        bool connectFailed = impl.result == CURLE_COULDNT_CONNECT || impl.result == CURLE_OPERATION_TIMEDOUT;
+        // Only a connection that could not be made is tried again, not a server that fell silent.
+        bool connectFailed = !impl.fellSilent && (impl.result == CURLE_COULDNT_CONNECT ||
+                                                  impl.result == CURLE_OPERATION_TIMEDOUT);
         if (!connectFailed) return false;
     }
     return false;
@@ -200,14 +264,8 @@ bool HttpRequest::header(const std::string& name, std::string& value) const {
 long HttpRequest::read(char* out, std::size_t n) {
     Impl& impl = *m_impl;
     if (!impl.easy) return -1;
-    while (impl.pending.size() == impl.pendingAt) {
-        if (impl.finished) return impl.result == CURLE_OK ? 0 : -1;
-        if (impl.paused) {
-            impl.paused = false;
-            curl_easy_pause(impl.easy, CURLPAUSE_CONT);
-        }
-        impl.step();
-    }
+    impl.runUntil([&impl] { return impl.hasPending(); }, impl.idleTimeout);
+    if (!impl.hasPending()) return impl.result == CURLE_OK ? 0 : -1;
     std::size_t take = std::min(n, impl.pending.size() - impl.pendingAt);
     std::copy_n(impl.pending.begin() + static_cast<std::ptrdiff_t>(impl.pendingAt), take, out);
     impl.pendingAt += take;

@@ -11,6 +11,10 @@ struct HttpOptions {
     int connectTimeout = -1;  ///< milliseconds; negative: the system's own
     int connectRetries = -1;  ///< further tries after a failed connection; negative: none
     int connectBackoff = -1;  ///< milliseconds between tries; negative: none
+    /// Milliseconds that a wait for the network may pass without a byte arriving before the
+    /// transfer fails; negative: no bound. The wait for the response head is allowed at least
+    /// the connect timeout.
+    int idleTimeout = -1;
     std::string userAgent;
     std::string caFile;  ///< empty: the system's trusted certificates
 };
@@ -24,8 +28,8 @@ public:
     HttpRequest(const HttpRequest&) = delete;
     HttpRequest& operator=(const HttpRequest&) = delete;
 
-    /// Sends the request and waits for the response head; false (error set) when no response
-    /// came.
+    /// Sends the request and waits for the response head (the body is not waited for); false
+    /// (error set) when no response came, also when the server fell silent for the idle time.
     bool start(const std::string& url, const HttpOptions& options);
     /// The text and the system's code of the failure of start().
     const std::string& error() const;
@@ -33,12 +37,12 @@ public:
     int status() const;
     /// The status code as received ("404").
     const std::string& statusText() const;
-    /// The redirect target, resolved against the URL; empty when none.
+    /// The Location header of the response, resolved against the URL; empty when none.
     const std::string& location() const;
     /// The header's value, or false when the response has no such header (name in any case).
     bool header(const std::string& name, std::string& value) const;
     /// Reads up to n bytes of the body as they arrive: the count, 0 at its clean end, -1 when
-    /// the transfer broke off.
+    /// the transfer broke off or nothing arrived for the idle time.
     long read(char* out, std::size_t n);
 
 private:

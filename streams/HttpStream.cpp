@@ -37,12 +37,14 @@ UnicodeString fromHeader(const std::string& text) {
 int HttpProcessOptions::connectTimeout = -1;
 int HttpProcessOptions::connectRetries = -1;
 int HttpProcessOptions::connectBackoff = -1;
+int HttpProcessOptions::idleTimeout = LxHttpStreamBuf::IDLE_TIMEOUT_MS;
 
 LxHttpStreamBuf::Options LxHttpStreamBuf::processOptions() {
     Options options;
     options.connectTimeout = HttpProcessOptions::connectTimeout;
     options.connectRetries = HttpProcessOptions::connectRetries;
     options.connectBackoff = HttpProcessOptions::connectBackoff;
+    options.idleTimeout = HttpProcessOptions::idleTimeout;
     return options;
 }
 
@@ -64,6 +66,7 @@ void LxHttpStreamBuf::open(const UnicodeString& url, const Options& options) {
     http.connectTimeout = options.connectTimeout;
     http.connectRetries = options.connectRetries;
     http.connectBackoff = options.connectBackoff;
+    http.idleTimeout = options.idleTimeout;
     http.userAgent = USER_AGENT;
     http.caFile = options.caFile;
 

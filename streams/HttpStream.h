@@ -16,19 +16,27 @@ class HttpRequest;
 
 /// Fetches an http: or https: URL and delivers the body of a 2xx response, keeping 16 bytes for
 /// putting back. Follows at most 9 redirects (relative targets resolved against the current URL,
-/// only to http and https); records the status, the content headers, the final URL and an error
-/// message. A body that breaks off ends the input and sets badbit on the owning stream.
+/// only to http and https), each known from its response head alone; records the status, the
+/// content headers, the final URL and an error message. A body that breaks off, or whose server
+/// falls silent for the idle time, ends the input and sets badbit on the owning stream.
 class LxHttpStreamBuf : public std::streambuf {
 public:
     static constexpr unsigned PUTBACK_SIZE = 16;
     static constexpr unsigned READ_SIZE = 16384;
     static constexpr int MAX_REDIRECTS = 9;
+    /// A transfer that receives nothing for this many milliseconds fails: before the body the
+    /// buffer does not open, inside it the stream ends bad. A minute is far beyond the pauses of a
+    /// working server or a slow link, and bounds what a server that accepts and then falls silent
+    /// can cost a host.
+    static constexpr int IDLE_TIMEOUT_MS = 60000;
 
     struct Options {
         int connectTimeout = -1;
         int connectRetries = -1;
         int connectBackoff = -1;
         bool checkOnly = false;
+        /// Milliseconds without a byte before the transfer fails; negative: no bound.
+        int idleTimeout = IDLE_TIMEOUT_MS;
         /// Trusted certificates of the request; empty: the system's.
         std::string caFile;
     };
@@ -52,7 +60,7 @@ public:
     const UnicodeString& getFinalUrl() const { return m_finalUrl; }
     void setOwner(std::ios* owner) { m_owner = owner; }
 
-    /// The process-wide connect options (set through LxUri).
+    /// The process-wide connect options (set through LxUri) and idle time.
     static Options processOptions();
 
 protected:
@@ -82,11 +90,13 @@ private:
     LxHttpStreamBuf m_buf;
 };
 
-/// The process-wide connect options that LxUri's setters change.
+/// The process-wide connect options that LxUri's setters change, and the idle time of every
+/// request (which only the library's own tests lower).
 struct HttpProcessOptions {
     static int connectTimeout;
     static int connectRetries;
     static int connectBackoff;
+    static int idleTimeout;
 };
 
 }  // namespace VexoCommon

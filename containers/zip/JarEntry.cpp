@@ -11,7 +11,7 @@ namespace VexoCommon {
 namespace {
 
 // Archives that arrive as streams that cannot seek (responses, entries of other archives) are
-// buffered in chunks of this size.
+// read into memory in chunks of this size.
 constexpr unsigned ARCHIVE_CHUNK = 0x2000;
 
 // Only data that the reader can decode is content: neither an encrypted entry's bytes nor those of
@@ -22,9 +22,24 @@ bool isReadable(const LxZipFileEntry& entry) {
            (method == CMETHOD_STORED || method == CMETHOD_DEFLATED);
 }
 
+// The whole of source in memory, positioned at its start; null when it holds more than limit
+// bytes or breaks off, since a cut archive must not read as a shorter one.
+std::unique_ptr<LxMemStream> bufferArchive(std::istream& source, std::uint64_t limit) {
+    auto buffered = std::make_unique<LxMemStream>(nullptr, ARCHIVE_CHUNK, false);
+    std::uint64_t held = 0;
+    for (unsigned got; (got = buffered->copyStream(source, ARCHIVE_CHUNK)) > 0;) {
+        held += got;
+        if (held > limit) return nullptr;
+    }
+    if (source.bad()) return nullptr;
+    buffered->seekg(0);
+    return buffered;
+}
+
 }  // namespace
 
-std::istream* openJarEntry(std::istream* archive, bool archiveIsFile, const UnicodeString& entryPath) {
+std::istream* openJarEntry(std::istream* archive, bool archiveIsFile, const UnicodeString& entryPath,
+                           std::uint64_t bufferLimit) {
     static const UnicodeString SEPARATOR(u"!/");
     std::unique_ptr<std::istream> stream(archive);
     UnicodeString path(entryPath);
@@ -38,7 +53,9 @@ std::istream* openJarEntry(std::istream* archive, bool archiveIsFile, const Unic
         std::unique_ptr<LxMemStream> buffered;
         std::istream* source = stream.get();
         if (!seekable) {
-            buffered = std::make_unique<LxMemStream>(stream.release(), ARCHIVE_CHUNK, true);
+            buffered = bufferArchive(*stream, bufferLimit);
+            stream.reset();
+            if (!buffered) return nullptr;
             source = buffered.get();
         }
         if (!LxZipFile::isZipFile(source)) return nullptr;

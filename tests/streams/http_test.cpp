@@ -136,6 +136,21 @@ TEST_F(Http, FollowsNineRedirectsButNotTen) {
     EXPECT_EQ(message, u"HTTP status is 302");
 }
 
+TEST_F(Http, ARedirectIsTakenFromItsHeadWhileTheServerHoldsTheConnection) {
+    // No length and no close: the body of the redirect never ends while the target is asked for.
+    streamtest::RawServer holding("HTTP/1.1 302 Found\r\nLocation: " + web.url("http", "/doc") + "\r\n\r\n",
+                                  streamtest::RawServer::After::Silence);
+    LxUri redirected(u(holding.url("/moved")));
+    UnicodeString message;
+    std::unique_ptr<std::istream> in(redirected.getStream(nullptr, &message, true));
+    ASSERT_TRUE(in) << utf8(message);
+    EXPECT_EQ(readAll(*in), "<doc/>");
+    EXPECT_EQ(redirected.toString(), u(web.url("http", "/doc")));
+    LxUri probe(u(holding.url("/also-moved")));
+    EXPECT_TRUE(probe.checkRedirection());
+    EXPECT_EQ(probe.toString(), u(web.url("http", "/doc")));
+}
+
 TEST_F(Http, RefusesOtherSchemesAlsoInARedirect) {
     UnicodeString message;
     EXPECT_EQ(open("/to-file", nullptr, &message), nullptr);

@@ -136,7 +136,10 @@ public:
     /// resolver, else a local file, else a jar: entry, else an http(s) request. info (may be
     /// null) gives the request's connect options and receives what the response reported;
     /// message (may be null) receives the error text of a failed request; with updateUri the text
-    /// becomes the URL that a redirected request ended at. Throws nothing.
+    /// becomes the URL that a redirected request ended at. A request whose server sends nothing
+    /// for a minute fails: null before the response head, a stream that ends bad() inside the
+    /// body. A jar: archive that does not come from a local file is held in memory up to 256 MiB;
+    /// a larger one gives null. Throws nothing.
     std::istream* getStream(ContentInfo* info, UnicodeString* message, bool updateUri) const;
     std::istream* getStream() const { return getStream(nullptr, nullptr, false); }
     /// The same as getStream.
@@ -158,7 +161,8 @@ public:
     static void setInternetConnectBackoff(int milliseconds);
 
     /// For an http(s) URI that redirects (as recorded by earlier requests, or asked now), the text
-    /// becomes the final URL and the result is true.
+    /// becomes the final URL and the result is true. A request that gets no response head, also
+    /// from a server that falls silent for a minute, gives false.
     bool checkRedirection();
 
     /// A new gzip input stream on the local path, or null when it cannot be opened.
