@@ -85,7 +85,9 @@ public:
     LxNode* getLastLoadingNode() const { return m_loadingNode; }
 
     // Loading. node null (or the document) loads into the document and sets its document URI;
-    // any other node of the document has its children replaced and keeps its attributes.
+    // any other node of the document has its children replaced and keeps its attributes. A node
+    // of another document is refused with LxError 0x806 before anything changes: its children,
+    // the parser's input, a pull load in progress and the document URI stay as they were.
     /// Opens uri through the parser (which may rewrite it to its final address); its errors pass
     /// on and leave the tree and the document URI unchanged.
     void load(LxUri& uri, LxNode* node);
