@@ -114,6 +114,8 @@ int createReplacement(const std::string& path, std::string& target, std::string&
     if (exists) {
         if (S_ISDIR(info.st_mode)) return EISDIR;
         if (!S_ISREG(info.st_mode)) return REPLACE_IN_PLACE;
+        // A file that may not be written is not replaced either, though its folder would allow it.
+        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
         if (isLink) {
             // The file that the link names is replaced; the link stays a link.
             const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(path.c_str(), nullptr),

@@ -28,7 +28,8 @@ constexpr int REPLACE_IN_PLACE = -1;
 /// Creates the new, empty file that is to replace path, and gives its name (temporary) and that of
 /// the file it will replace (target: path, or the file that a symbolic link path resolves to). It
 /// lies in target's folder and has target's permissions, or those of a new file when there is no
-/// target yet. Returns 0, REPLACE_IN_PLACE, or the errno of the failure (EISDIR for a folder).
+/// target yet. Returns 0, REPLACE_IN_PLACE, or the errno of the failure (EISDIR for a folder,
+/// EACCES for a file that this process may not write).
 int createReplacement(const std::string& path, std::string& target, std::string& temporary);
 /// Puts the complete, closed file temporary in the place of target in one step; 0 or the errno,
 /// and temporary is removed on failure.
