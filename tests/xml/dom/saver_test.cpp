@@ -295,6 +295,18 @@ TEST(Saver, NoSerializerKeepsAStreamThatFailedOrThatTheSaveMade) {
         EXPECT_EQ(buffer.calls, 0);
     }
 
+    // A streamed document that fails to close ends there: the caller's stream is let go.
+    {
+        CountingBuffer buffer;
+        std::ostream out(&buffer);
+        doc->saveDocumentElement(out);
+        doc->getSerializer()->startTag(LxName(), name(u"left-open"));
+        EXPECT_THROW(doc->closeDocumentElement(), LxError);
+        const int calls = buffer.calls;
+        doc->save(path, nullptr);
+        EXPECT_EQ(buffer.calls, calls);
+    }
+
     // A host that holds the library's serializer: a failed saveXml leaves it without the string
     // stream of the call, which is gone by now.
     LxPtr<LxXmlSerializer> held = LxXmlUtil::createXmlSerializer();
