@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace VexoCommon::platform {
 
@@ -23,6 +25,24 @@ namespace {
 constexpr mode_t NEW_FILE_MODE = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
 constexpr mode_t PRIVATE_FILE_MODE = S_IRUSR | S_IWUSR;
 constexpr mode_t PRIVATE_DIRECTORY_MODE = S_IRWXU;
+// Every permission bit that a file's mode holds.
+constexpr mode_t PERMISSION_BITS = 07777;
+
+// A replacement's name is random: one clash is rare, and a run of them means that something else
+// is wrong.
+constexpr int REPLACEMENT_NAME_ATTEMPTS = 100;
+// The bytes of the target's name that a replacement's name repeats, leaving room for the rest
+// below the 255 bytes that a name may have.
+constexpr std::size_t REPLACEMENT_BASE_BYTES = 200;
+
+// ".name.1a2b3c4d" in dir: hidden, telling whose it is, and unique with the random part.
+std::string replacementName(const std::string& dir, const std::string& base) {
+    unsigned char random[4] = {};
+    if (!randomBytes(random, sizeof random)) return {};
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%02x%02x%02x%02x", random[0], random[1], random[2], random[3]);
+    return dir + "." + base.substr(0, REPLACEMENT_BASE_BYTES) + suffix;
+}
 
 }  // namespace
 
@@ -82,6 +102,62 @@ int createNewFile(const std::string& path) {
 int createDirectory(const std::string& path) {
     if (path.find('\0') != std::string::npos) return ENOENT;
     return ::mkdir(path.c_str(), PRIVATE_DIRECTORY_MODE) == 0 ? 0 : errno;
+}
+
+int createReplacement(const std::string& path, std::string& target, std::string& temporary) {
+    if (path.empty() || path.find('\0') != std::string::npos) return ENOENT;
+    target = path;
+    struct stat info;
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    struct stat link;
+    const bool isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (exists) {
+        if (S_ISDIR(info.st_mode)) return EISDIR;
+        if (!S_ISREG(info.st_mode)) return REPLACE_IN_PLACE;
+        // A file that may not be written is not replaced either, though its folder would allow it.
+        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+        if (isLink) {
+            // The file that the link names is replaced; the link stays a link.
+            const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(path.c_str(), nullptr),
+                                                                  std::free);
+            if (!resolved) return errno;
+            target = resolved.get();
+        }
+    } else if (isLink) {
+        return REPLACE_IN_PLACE;  // writing through it makes the file that it names
+    }
+    const std::size_t slash = target.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (base.empty()) return EISDIR;
+    for (int attempt = 0; attempt < REPLACEMENT_NAME_ATTEMPTS; ++attempt) {
+        // Named before the file exists, so that nothing after its creation can throw.
+        temporary = replacementName(dir, base);
+        if (temporary.empty()) return EIO;
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
+        if (fd >= 0) {
+            const bool kept = !exists || ::fchmod(fd, info.st_mode & PERMISSION_BITS) == 0;
+            const int error = errno;
+            ::close(fd);
+            if (kept) return 0;
+            ::unlink(temporary.c_str());
+            temporary.clear();
+            return error;
+        }
+        const int error = errno;
+        temporary.clear();
+        if (error == EEXIST) continue;
+        return error == EACCES || error == EPERM ? REPLACE_IN_PLACE : error;
+    }
+    return EEXIST;
+}
+
+int commitReplacement(const std::string& temporary, const std::string& target) {
+    // A rename within one folder replaces the name at once: a reader sees the old file or the new.
+    if (::rename(temporary.c_str(), target.c_str()) == 0) return 0;
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return error;
 }
 
 int removeFile(const std::string& path) {

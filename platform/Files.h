@@ -20,6 +20,20 @@ bool isDirectory(const std::string& path);
 int createNewFile(const std::string& path);
 /// Creates a new directory for its owner alone; 0 or the errno.
 int createDirectory(const std::string& path);
+/// A new version of a file is written beside it and then put in its place, so that a write that
+/// fails leaves the file as it was. createReplacement() gives this when path is to be written by
+/// itself, in place: it names something that exists and is no regular file (a device, a pipe), a
+/// symbolic link to nothing, or a file whose folder takes no new file (no permission).
+constexpr int REPLACE_IN_PLACE = -1;
+/// Creates the new, empty file that is to replace path, and gives its name (temporary) and that of
+/// the file it will replace (target: path, or the file that a symbolic link path resolves to). It
+/// lies in target's folder and has target's permissions, or those of a new file when there is no
+/// target yet. Returns 0, REPLACE_IN_PLACE, or the errno of the failure (EISDIR for a folder,
+/// EACCES for a file that this process may not write).
+int createReplacement(const std::string& path, std::string& target, std::string& temporary);
+/// Puts the complete, closed file temporary in the place of target in one step; 0 or the errno,
+/// and temporary is removed on failure.
+int commitReplacement(const std::string& temporary, const std::string& target);
 /// Removes a file (not a directory); 0 or the errno.
 int removeFile(const std::string& path);
 /// Removes an empty directory; 0 or the errno.

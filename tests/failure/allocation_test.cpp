@@ -137,6 +137,7 @@ TEST(FailingAllocation, EveryPointOfLoadingAndSavingFailsCleanly) {
         EXPECT_EQ(g_live, live) << "allocation " << n << " failing leaked memory";
         EXPECT_EQ(failuretest::openDescriptors(), descriptors)
             << "allocation " << n << " failing left a file open";
+        EXPECT_EQ(folder.entries(), 1) << "allocation " << n << " failing left a new version of the file";
         if (!failed) break;
         ++failures;
         ASSERT_LT(n, 1000000) << "never ends";

@@ -123,6 +123,7 @@ protected:
     }
     UnicodeString file(const std::string& name) const { return m_folder.ufile(name); }
     std::string path(const std::string& name) const { return m_folder.path(name); }
+    int entries() const { return m_folder.entries(); }
 
 private:
     failuretest::ScratchFolder m_folder;
@@ -131,13 +132,19 @@ private:
 
 }  // namespace
 
-TEST_F(SmallDisk, SaveThatFillsTheDiskReportsTheOutputErrorAndKeepsWhatWasWritten) {
+TEST_F(SmallDisk, SaveThatFillsTheDiskReportsTheOutputErrorAndLeavesTheFileItReplaces) {
+    // The document's source, saved over on a disk that has no room for the new version.
+    const std::string source = "<r a=\"1\">text</r>";
+    std::ofstream(path("large.xml"), std::ios::binary) << source;
     LxPtr<LxDocument> document(new LxDocument());
-    document->loadXml(largeDocument(), nullptr);
+    document->load(file("large.xml"), nullptr);
+    document->getDocumentElement()->appendChild(document->createTextNode(largeDocument()));
     const int descriptors = openDescriptors();
     EXPECT_EQ(errorCodeOf([&] { document->save(file("large.xml"), nullptr); }), IO_OUTPUT_ERROR);
     EXPECT_EQ(openDescriptors(), descriptors);
-    EXPECT_GT(std::filesystem::file_size(path("large.xml")), 0u);  // what was written stays
+    std::ifstream kept(path("large.xml"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), source);
+    EXPECT_EQ(entries(), 1);  // and the new version left nothing behind
 
     // Room again: the document saves with a fresh serializer.
     std::filesystem::remove(path("large.xml"));

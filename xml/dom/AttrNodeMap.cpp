@@ -126,6 +126,8 @@ LxPtr<LxNode> AttrNodeMap::setItem(LxElement* owner, LxNode* arg, bool byNamespa
     if (arg->getNodeType() != ATTRIBUTE_NODE) throwLibError(LIB_NOT_AN_ATTR, where);
     if (arg->m_parent == owner) return LxPtr<LxNode>(arg);
     if (arg->m_parent) throwLibError(LIB_ATTR_IN_USE, where);
+    // An attribute that holds the element among its own descendants would close a cycle.
+    if (arg->m_lastChild && isOnParentChain(owner, arg)) throwLibError(LIB_NOT_A_CHILD, where);
 
     arg->addRef();
     arg->m_parent = owner;

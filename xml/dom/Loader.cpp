@@ -6,7 +6,19 @@
 
 namespace VexoCommon {
 
+namespace {
+
+// A load under a node of another document would fail at its first node, after the node's
+// children were gone and the parser's input replaced: it is refused before anything changes.
+void refuseForeignTarget(const LxDocument* document, const LxNode* node) {
+    if (node && node != document && node->getOwnerDocument() != document)
+        throwLibError(LIB_WRONG_DOCUMENT, SOURCE_LOAD_NEXT_NODE, u"node");
+}
+
+}  // namespace
+
 void LxDocument::load(LxUri& uri, LxNode* node) {
+    refuseForeignTarget(this, node);
     getParser()->setInput(uri, UnicodeString(), m_baseUri);
     if (!node || node == this) m_documentUri = uri.toString();
     doLoad(node, m_pullMode);
@@ -18,6 +30,7 @@ void LxDocument::load(const UnicodeString& uri, LxNode* node) {
 }
 
 void LxDocument::load(std::istream& in, LxNode* node) {
+    refuseForeignTarget(this, node);
     if (!node || node == this) m_documentUri.remove();
     getParser()->setInput(in, UnicodeString(), m_baseUri);
     doLoad(node, m_pullMode);
@@ -29,6 +42,7 @@ void LxDocument::load() {
 }
 
 void LxDocument::loadXml(const UnicodeString& xml, LxNode* node) {
+    refuseForeignTarget(this, node);
     if (!node || node == this) m_documentUri.remove();
     LxArrayIStream in(xml);
     LxXmlParser* parser = getParser();

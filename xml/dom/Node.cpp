@@ -1,6 +1,7 @@
 // LxNode: links, child operations, pulling accessors, teardown and the tree queries.
 #include "foundation/ErrorRaise.h"
 #include "xml/dom/NodeSupport.h"
+#include "xml/dom/OwnNodes.h"
 
 #include <climits>
 
@@ -176,9 +177,26 @@ void LxNode::checkNewChild(LxNode* newChild, int source) const {
         throwLibError(LIB_WRONG_DOCUMENT, where, u"newChild");
     LxNodeType type = newChild->getNodeType();
     if (type == ATTRIBUTE_NODE || type == DOCUMENT_NODE) throwLibError(LIB_NOT_A_CHILD, where, u"newChild");
-    // Only a node with children can hold this one; a new leaf needs no walk.
-    if (newChild == this || (newChild->m_lastChild && isDescendantOf(newChild)))
+    // Only a node that holds others, or the element of this attribute, can be above this node: a
+    // node that holds nothing, as every node that the loader attaches, needs no walk.
+    if (newChild == this ||
+        ((mayHoldNodes(newChild) || getNodeType() == ATTRIBUTE_NODE) && isOnParentChain(this, newChild)))
         throwLibError(LIB_NOT_A_CHILD, where, u"newChild");
+}
+
+bool isOnParentChain(const LxNode* start, const LxNode* node) {
+    for (const LxNode* n = start; n; n = n->getParentNodeFast())
+        if (n == node) return true;
+    return false;
+}
+
+bool mayHoldNodes(const LxNode* node) {
+    if (node->hasChildNodesFast()) return true;
+    if (!node->isA(LxElement::TYPE_ID)) return false;
+    const auto* element = static_cast<const LxElement*>(node);
+    for (LxNode* a = OwnNodes::firstAttribute(element); a; a = OwnNodes::nextAttribute(element, a))
+        if (a->hasChildNodesFast()) return true;
+    return false;
 }
 
 bool LxNode::isChild(const LxNode* node) const {

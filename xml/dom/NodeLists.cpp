@@ -128,8 +128,11 @@ LxNodeIterator::LxNodeIterator(const LxNodeIterable* it) : m_iterable(it) {
 }
 
 LxNodeIterator::LxNodeIterator(const LxNode* node, LxNode* start) {
+    // No node, or a host's node that lists no descendants, gives an empty cursor.
+    if (!node) return;
     LxPtr<LxNodeList> list = node->getDescendantNodes();
     m_iterable = list.detach();
+    if (!m_iterable) return;
     m_current = start ? m_iterable->getNextNode(start) : m_iterable->getFirstNode();
 }
 

@@ -13,6 +13,15 @@ LxPtr<T> adoptNode(T* node) {
     return held;
 }
 
+/// Whether node lies on the chain of links from start upwards, start included. The chain goes
+/// through attributes to their elements, which the public getParentNode() hides: an attribute
+/// that holds children makes its element their ancestor all the same.
+bool isOnParentChain(const LxNode* start, const LxNode* node);
+
+/// Whether node may hold other nodes below it: children, or an attribute that holds children.
+/// Only such a node can be an ancestor of another, so only it needs a walk for cycles.
+bool mayHoldNodes(const LxNode* node);
+
 /// The source line or column of a node that stores none: that of its previous sibling, else of
 /// its parent, asked through get, walked as a loop over siblings and ancestors.
 int searchSourcePosition(const LxNode* start, int (LxNode::*get)() const);

@@ -7,9 +7,41 @@
 #include <PavoCommon/xml/LxDocument.h>
 #include <PavoCommon/xml/LxTreeIterator.h>
 
+#include <new>
 #include <sstream>
 
 namespace VexoCommon {
+
+namespace {
+
+// A stream that has failed and outlives every serializer. Given to a serializer as its output,
+// it makes the serializer let go of the one it had, which the caller may destroy next, and close
+// a file that it opened for the save.
+std::ostream& detachedOutput() {
+    // Built in place and never destroyed, so that a serializer destroyed at exit may still flush it.
+    alignas(std::ostream) static unsigned char storage[sizeof(std::ostream)];
+    static std::ostream* const out = new (storage) std::ostream(nullptr);
+    return *out;
+}
+
+// Runs steps of a save; when one fails, the serializer lets go of the output, the document drops
+// the serializer when asked to, and the error passes on.
+template <class Steps>
+void runSave(LxDocument* document, LxXmlSerializer* serializer, bool dropOnError, const Steps& steps) {
+    try {
+        steps();
+    } catch (...) {
+        try {
+            serializer->setOutput(detachedOutput(), UnicodeString());
+        } catch (...) {
+            // A serializer refuses a failed stream; the error to report is the one that ended the save.
+        }
+        if (dropOnError) document->setSerializer(nullptr);
+        throw;
+    }
+}
+
+}  // namespace
 
 template <class Output>
 void LxDocument::saveTo(Output& output, LxNode* node, const UnicodeString& encoding,
@@ -18,18 +50,15 @@ void LxDocument::saveTo(Output& output, LxNode* node, const UnicodeString& encod
     finishLoad();
     LxXmlSerializer* serializer = getSerializer();
     LxPtr<LxXmlSerializer> hold(serializer);
-    serializer->setOutput(output, encoding);
-    try {
+    runSave(this, serializer, false, [&] { serializer->setOutput(output, encoding); });
+    runSave(this, serializer, true, [&] {
         serializer->startDocument(UnicodeString(), UnicodeString());
         if (comment.length() != 0) serializer->comment(comment);
         if (doctype.length() != 0) serializer->docdecl(doctype);
         if (pi.length() != 0) serializer->processingInstruction(pi);
         doSave(node ? node : this);
         serializer->endDocument();
-    } catch (...) {
-        setSerializer(nullptr);
-        throw;
-    }
+    });
 }
 
 void LxDocument::save(const UnicodeString& path, LxNode* node) {
@@ -67,15 +96,12 @@ UnicodeString LxDocument::saveXml(LxNode* node) {
     out.exceptions(std::ios::badbit);
     LxXmlSerializer* serializer = getSerializer();
     LxPtr<LxXmlSerializer> hold(serializer);
-    try {
+    runSave(this, serializer, true, [&] {
         serializer->setOutput(out, UnicodeString(u"UTF-8"));
         if (target == this) serializer->startDocument(UnicodeString(), UnicodeString());
         doSave(target);
         serializer->endDocument();
-    } catch (...) {
-        setSerializer(nullptr);
-        throw;
-    }
+    });
     std::string bytes = out.str();
     return UnicodeString::fromUTF8(bytes);
 }
@@ -84,9 +110,13 @@ template <class Output>
 void LxDocument::startDocumentElement(Output& output) {
     finishLoad();
     LxXmlSerializer* serializer = getSerializer();
-    serializer->setOutput(output, UnicodeString());
-    serializer->startDocument(UnicodeString(), UnicodeString());
-    if (LxElement* root = getDocumentElement()) doSave(root, true);
+    LxPtr<LxXmlSerializer> hold(serializer);
+    // A streamed document that did not begin holds no output: the caller's stream may go.
+    runSave(this, serializer, false, [&] {
+        serializer->setOutput(output, UnicodeString());
+        serializer->startDocument(UnicodeString(), UnicodeString());
+        if (LxElement* root = getDocumentElement()) doSave(root, true);
+    });
 }
 
 void LxDocument::saveDocumentElement(const UnicodeString& path) {
@@ -103,9 +133,13 @@ void LxDocument::saveChildElement(LxNode* node) {
 
 void LxDocument::closeDocumentElement() {
     LxXmlSerializer* serializer = getSerializer();
-    if (LxElement* root = getDocumentElement())
-        serializer->endTag(root->getNamespaceUri(), root->getLocalName());
-    serializer->endDocument();
+    LxPtr<LxXmlSerializer> hold(serializer);
+    // Finished or failed, the streamed document ends here, and with it the caller's stream.
+    runSave(this, serializer, false, [&] {
+        if (LxElement* root = getDocumentElement())
+            serializer->endTag(root->getNamespaceUri(), root->getLocalName());
+        serializer->endDocument();
+    });
 }
 
 void LxDocument::doSave(LxNode* node) {

@@ -6,6 +6,9 @@
 #include <PavoCommon/streams/LxFileStream.h>
 
 #include "foundation/ErrorRaise.h"
+#include "platform/Files.h"
+#include "streams/SystemPath.h"
+#include "xml/parser/XmlCharClass.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -62,6 +65,28 @@ bool isLegalChar(UChar32 c) {
     return c >= 0 && c <= 0x10FFFF && c != 0xFFFE && c != 0xFFFF && !U_IS_SURROGATE(c);
 }
 
+// The length of the XML name at the start of text[0, length), colons taken when allowed; 0 when
+// none starts there.
+int nameLength(const UChar* text, int length, bool colons) {
+    int i = 0;
+    while (i < length) {
+        const int at = i;
+        UChar32 c;
+        U16_NEXT(text, i, length, c);
+        const bool fits = (colons && c == u':') || (at == 0 ? isNameStartChar(c) : isNameChar(c));
+        if (!fits) return at;
+    }
+    return i;
+}
+
+bool isXmlName(const UnicodeString& text, bool colons) {
+    return !text.isEmpty() && nameLength(text.getBuffer(), text.length(), colons) == text.length();
+}
+
+[[noreturn]] void refuseName() {
+    throwIOError(IO_OUTPUT_ERROR, SOURCE_SERIALIZER_CHECK_STREAM);
+}
+
 }  // namespace
 
 void PendingBytes::grow(size_t n) {
@@ -78,7 +103,7 @@ XmlSerializerImpl::XmlSerializerImpl() : m_generator(DEFAULT_GENERATOR) {
 
 XmlSerializerImpl::~XmlSerializerImpl() {
     try {
-        closeOutput();
+        closeOutput(false);
     } catch (...) {
         // A destructor has no one to tell; endDocument() is where a failed save is reported.
     }
@@ -90,6 +115,7 @@ void XmlSerializerImpl::reset() {
     m_namespaces = new NamespaceManager();
     m_output = nullptr;
     m_ownedOutput.reset();
+    m_outputFailed = false;
     m_pending.clear();
     m_tagBindings.clear();
     forgetNameBytes();
@@ -98,12 +124,23 @@ void XmlSerializerImpl::reset() {
 }
 
 void XmlSerializerImpl::checkStream() {
-    if (!m_output) throwIOError(IO_OUTPUT_NOT_SET, SOURCE_SERIALIZER_CHECK_STREAM);
-    if (m_output->fail()) throwIOError(IO_OUTPUT_ERROR, SOURCE_SERIALIZER_CHECK_STREAM);
+    if (!m_output)
+        throwIOError(m_outputFailed ? IO_OUTPUT_ERROR : IO_OUTPUT_NOT_SET, SOURCE_SERIALIZER_CHECK_STREAM);
+    if (m_output->fail()) outputFailed();
     if (m_pending.size() >= OUTPUT_BLOCK) {
         writePendingBytes();
-        if (m_output->fail()) throwIOError(IO_OUTPUT_ERROR, SOURCE_SERIALIZER_CHECK_STREAM);
+        if (m_output->fail()) outputFailed();
     }
+}
+
+void XmlSerializerImpl::outputFailed() {
+    // The caller may destroy a stream that has failed as soon as the error reaches it.
+    try {
+        closeOutput(false);
+    } catch (const LxError&) {
+    }
+    m_outputFailed = true;
+    throwIOError(IO_OUTPUT_ERROR, SOURCE_SERIALIZER_CHECK_STREAM);
 }
 
 void XmlSerializerImpl::writePendingBytes() {
@@ -111,7 +148,7 @@ void XmlSerializerImpl::writePendingBytes() {
     m_pending.clear();
 }
 
-void XmlSerializerImpl::closeOutput() {
+void XmlSerializerImpl::closeOutput(bool complete) {
     bool failed = false;
     if (m_output) {
         writePendingBytes();
@@ -127,25 +164,51 @@ void XmlSerializerImpl::closeOutput() {
     m_output = nullptr;
     m_pending.clear();
     m_state = STATE_CLOSED;
+    if (!m_replacement.empty()) {
+        if (complete && !failed)
+            failed = platform::commitReplacement(m_replacement, m_replaced) != 0;
+        else
+            platform::removeFile(m_replacement);
+        m_replacement.clear();
+        m_replaced.clear();
+    }
     if (failed) throwIOError(IO_OUTPUT_ERROR, SOURCE_SERIALIZER_CHECK_STREAM);
 }
 
 void XmlSerializerImpl::setOutput(const UnicodeString& fileName, const UnicodeString& encoding) {
     try {
-        closeOutput();
+        closeOutput(false);
     } catch (const LxError&) {
         // The previous document's failure was the previous caller's to see.
     }
     reset();
-    auto file = std::make_unique<LxOFileStream>(fileName, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!file->is_open()) throwIOError(IO_CANNOT_OPEN_FILE, SOURCE_SERIALIZER_SET_OUTPUT, fileName);
+    const std::string path = toSystemPath(fileName);
+    auto file = std::make_unique<LxOFileStream>();
+    std::string replaced, replacement;
+    const int made = platform::createReplacement(path, replaced, replacement);
+    if (made > 0) throwIOError(IO_CANNOT_OPEN_FILE, SOURCE_SERIALIZER_SET_OUTPUT, fileName);
+    // From here on the new file is this serializer's: closeOutput() puts it in place or removes it.
+    m_replacement = std::move(replacement);
+    m_replaced = std::move(replaced);
+    const std::string& written = m_replacement.empty() ? path : m_replacement;
+    bool opened = false;
+    try {
+        opened = file->rdbuf()->open(written.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
+    } catch (...) {
+        closeOutput(false);
+        throw;
+    }
+    if (!opened) {
+        closeOutput(false);
+        throwIOError(IO_CANNOT_OPEN_FILE, SOURCE_SERIALIZER_SET_OUTPUT, fileName);
+    }
     m_ownedOutput = std::move(file);
     takeOutput(m_ownedOutput.get(), encoding);
 }
 
 void XmlSerializerImpl::setOutput(std::ostream& out, const UnicodeString& encoding) {
     try {
-        closeOutput();
+        closeOutput(false);
     } catch (const LxError&) {
     }
     reset();
@@ -210,11 +273,12 @@ void XmlSerializerImpl::endDocument() {
     checkStream();
     while (m_namespaces->getDepth() > 0) endTag(getNamespace(), getName());
     flush();
-    closeOutput();
+    closeOutput(true);
     m_state = STATE_ENDED;
 }
 
 void XmlSerializerImpl::setPrefix(LxName prefix, LxName namespaceUri) {
+    if (!prefix.isEmpty()) requireName(prefix, true);
     closeStartTag(false);
     if (m_state != STATE_PREFIXES) {
         m_namespaces->pushScope();
@@ -303,6 +367,9 @@ LxXmlSerializer* XmlSerializerImpl::startTag(LxName namespaceUri, LxName name) {
 }
 
 void XmlSerializerImpl::writeStartTag(LxName ns, LxName prefix, LxName name, bool choosePrefix) {
+    requireName(name, false);
+    // A prefix without a namespace is dropped, not written.
+    if (!ns.isEmpty() && !choosePrefix && !prefix.isEmpty()) requireName(prefix, true);
     closeStartTag(false);
     if (m_state != STATE_PREFIXES) {
         m_namespaces->pushScope();
@@ -348,11 +415,14 @@ void XmlSerializerImpl::attributeSub(LxName ns, LxName prefix, LxName name, cons
         // A declaration given as an attribute; closeStartTag() writes it with the others. One that
         // would rebind a prefix the tag already uses is dropped: the tag keeps its namespaces.
         const LxName declared = name == NAME_xmlns ? LxName() : name;
+        if (!declared.isEmpty()) requireName(declared, true);
         const LxName uri(value);
         if (!isDeclarable(declared, uri) || !canBind(declared, uri)) return;
         m_namespaces->declareNamespace(declared, uri);
         return;
     }
+    requireName(name, false);
+    if (!ns.isEmpty() && !choosePrefix && !prefix.isEmpty()) requireName(prefix, true);
     checkStream();
     if (ns.isEmpty())
         prefix = LxName();
@@ -454,6 +524,7 @@ void XmlSerializerImpl::cdsect(const UnicodeString& text) {
 }
 
 void XmlSerializerImpl::entityRef(const UnicodeString& name) {
+    if (!isXmlName(name, true)) refuseName();
     closeStartTag(false);
     writeByte('&');
     writeName(name);
@@ -461,6 +532,12 @@ void XmlSerializerImpl::entityRef(const UnicodeString& name) {
 }
 
 void XmlSerializerImpl::processingInstruction(const UnicodeString& text) {
+    // The target is a name up to the first blank, and "xml" in any case is kept for the
+    // declaration.
+    const int target = nameLength(text.getBuffer(), text.length(), true);
+    if (target == 0 || (target < text.length() && !isXmlWhitespace(text[target])) ||
+        (target == 3 && text.tempSubString(0, 3).caseCompare(u"xml", U_FOLD_CASE_DEFAULT) == 0))
+        refuseName();
     closeStartTag(false);
     UnicodeString data(text);
     data.findAndReplace(u"?>", u"? >");
@@ -482,6 +559,13 @@ void XmlSerializerImpl::comment(const UnicodeString& text) {
 
 void XmlSerializerImpl::docdecl(const UnicodeString& text) {
     if (m_state != STATE_DECLARED) throwLibError(LIB_UNEXPECTED_DOCDECL, SOURCE_SERIALIZER_DOCDECL);
+    // The declaration begins with the root's name, after any blanks, ended by a blank or the
+    // internal subset.
+    int start = 0;
+    while (start < text.length() && isXmlWhitespace(text[start])) ++start;
+    const int end = start + nameLength(text.getBuffer() + start, text.length() - start, true);
+    if (end == start || (end < text.length() && !isXmlWhitespace(text[end]) && text[end] != u'['))
+        refuseName();
     checkStream();
     writeRaw("<!DOCTYPE");
     if (text.isEmpty() || !u_isspace(text.char32At(0))) writeByte(' ');
@@ -667,9 +751,15 @@ void XmlSerializerImpl::writeEscaped(const UChar* text, int length, int flags) {
 void XmlSerializerImpl::writeNewName(LxName name) {
     NameBytes& slot = m_nameBytes[size_t(LxNameEnum(name)) & (NAME_SLOTS - 1)];
     const size_t at = m_pending.size();
-    writeName(name.toString());
+    const UnicodeString& text = name.toString();
+    writeName(text);
     slot.bytes.assign(m_pending.data() + at, m_pending.size() - at);
+    slot.colon = text.indexOf(u':') >= 0;
     slot.id = name;
+}
+
+void XmlSerializerImpl::requireNewName(LxName name, bool prefix) {
+    if (!isXmlName(name.toString(), !prefix)) refuseName();
 }
 
 void XmlSerializerImpl::forgetNameBytes() {

@@ -51,7 +51,13 @@ private:
 /// Writes XML in UTF-8, US-ASCII (other characters as references) or Shift_JIS. Bytes collect in
 /// a buffer of its own and go to the stream in blocks, at flush() and when the output closes; a
 /// stream that fails is reported by the next call that checks it, and at the latest by
-/// endDocument().
+/// endDocument(). From then on the serializer no longer refers to that stream: every later call
+/// that writes reports the failure again, up to the next setOutput().
+///
+/// A file named to setOutput() is written as a new file beside it, which endDocument() puts in its
+/// place once complete; an output given up before (a failure, the next setOutput(), destruction)
+/// leaves the file as it was and removes the new one. What cannot be replaced so (a device, a
+/// pipe) is written in place.
 class XmlSerializerImpl : public LxXmlSerializer {
     LX_DECLARE_TYPE(LxXmlSerializer, 0x5695E1FB, u"XmlSerializerImpl")
 
@@ -123,7 +129,12 @@ private:
     /// Takes out as the output of a new document, with the encoding given for it.
     void takeOutput(std::ostream* out, const UnicodeString& encoding);
     void checkStream();
-    void closeOutput();
+    /// Writes what is pending, flushes and lets go of the output, closing a file of its own, which
+    /// then takes the place of the file it replaces when complete, and is removed otherwise.
+    /// Raises 0x1007 when a write, the flush, the close or the replacement fails.
+    void closeOutput(bool complete);
+    /// Lets go of an output that has failed, and raises 0x1007.
+    [[noreturn]] void outputFailed();
     bool closeStartTag(bool empty);
     void writeStartTag(LxName namespaceUri, LxName prefix, LxName name, bool choosePrefix);
     void attributeSub(LxName namespaceUri, LxName prefix, LxName name, const UnicodeString& value,
@@ -169,6 +180,15 @@ private:
     }
     /// Writes a name whose bytes are not kept, and keeps them.
     void writeNewName(LxName name);
+    /// Raises 0x1007 unless name is an XML name, one without a colon for a prefix: called before
+    /// anything of the markup that holds it is written, so that no call writes a malformed tag.
+    void requireName(LxName name, bool prefix) {
+        const NameBytes& slot = m_nameBytes[size_t(LxNameEnum(name)) & (NAME_SLOTS - 1)];
+        // A name whose bytes are kept was written, and so checked, before.
+        if (slot.id == name && !name.isEmpty() && !(prefix && slot.colon)) return;
+        requireNewName(name, prefix);
+    }
+    void requireNewName(LxName name, bool prefix);
     void writePendingBytes();
     void forgetNameBytes();
 
@@ -176,6 +196,11 @@ private:
     LxPtr<NamespaceManager> m_namespaces;
     std::ostream* m_output = nullptr;
     std::unique_ptr<std::ostream> m_ownedOutput;
+    bool m_outputFailed = false;  // the output went bad and was let go
+    // The new file that m_ownedOutput writes, and the file it is to replace; empty for a file
+    // written in place.
+    std::string m_replacement;
+    std::string m_replaced;
     UnicodeString m_encoding;
     UnicodeString m_generator;
     OutputEncoding m_outputEncoding = OUTPUT_UTF8;
@@ -186,6 +211,7 @@ private:
     /// taken slot replaces the one there.
     struct NameBytes {
         LxNameEnum id = NAME_EMPTY;
+        bool colon = false;  // the name holds one
         std::string bytes;
     };
     static constexpr size_t NAME_SLOTS = 512;  // a power of two

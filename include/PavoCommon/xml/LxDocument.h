@@ -85,7 +85,9 @@ public:
     LxNode* getLastLoadingNode() const { return m_loadingNode; }
 
     // Loading. node null (or the document) loads into the document and sets its document URI;
-    // any other node of the document has its children replaced and keeps its attributes.
+    // any other node of the document has its children replaced and keeps its attributes. A node
+    // of another document is refused with LxError 0x806 before anything changes: its children,
+    // the parser's input, a pull load in progress and the document URI stay as they were.
     /// Opens uri through the parser (which may rewrite it to its final address); its errors pass
     /// on and leave the tree and the document URI unchanged.
     void load(LxUri& uri, LxNode* node);
@@ -109,9 +111,14 @@ public:
 
     // Saving. node null means the document. A load still in progress is finished first, so a
     // document may be saved onto the file it is read from. Errors pass on as LxError: 0x1003 for a
-    // file that cannot be opened, 0x1007 for output that fails, 0x812 for a node that cannot be
-    // written (an attribute); what was written stays. Except for the streamed members, a failure
-    // after the output was set drops the serializer, so that the next save starts afresh.
+    // file that cannot be opened, 0x1007 for output that fails or a name that is no XML name,
+    // 0x812 for a node that cannot be written (an attribute). A file is replaced only by a
+    // complete save: the library's serializer writes a new file beside it and renames it over the
+    // file at the end, keeping its permissions, so a save that fails leaves the file as it was
+    // (devices and pipes are written in place). What was written to a caller's stream before an
+    // error stays there. After a failed save the serializer holds no output, so the caller may
+    // destroy its stream; except for the streamed members, the document also drops the
+    // serializer, so that the next save starts afresh.
     void save(const UnicodeString& path, LxNode* node);
     void save(const UnicodeString& path, LxNode* node, const UnicodeString& encoding);
     /// The declaration, pi when not empty, then the tree.
@@ -125,12 +132,14 @@ public:
     /// The markup of node (null: the document, with declaration) as text.
     UnicodeString saveXml(LxNode* node);
     /// Starts a streamed document: declaration and the open start tag of the document element
-    /// (the declaration alone when there is none). Errors do not drop the serializer.
+    /// (the declaration alone when there is none). The stream stays the serializer's output up to
+    /// closeDocumentElement(). Errors do not drop the serializer; one here leaves it without output.
     void saveDocumentElement(const UnicodeString& path);
     void saveDocumentElement(std::ostream& out);
     /// Writes node with its subtree inside the open document element.
     void saveChildElement(LxNode* node);
-    /// Closes the document element and the output.
+    /// Closes the document element and the output; a file takes the place of the one it replaces.
+    /// Finished or failed, the serializer holds no output afterwards.
     void closeDocumentElement();
     /// The serializer, made with LxXmlUtil::createXmlSerializer() on first need; the document keeps it.
     LxXmlSerializer* getSerializer();

@@ -57,7 +57,8 @@ public:
     /// The map's setNamedItem / setNamedItemNS: the element takes a reference to newAttr, and the
     /// attribute it replaces comes back detached (the caller's); newAttr itself when the element
     /// holds it already, else null. Throws LxError 0x803 for null, 0x806 for another document's
-    /// attribute and 0x808 for one that another element holds.
+    /// attribute, 0x808 for one that another element holds and 0x809 for one that holds this
+    /// element among its own descendants.
     virtual LxPtr<LxAttr> setAttributeNode(LxAttr* newAttr);
     virtual LxPtr<LxAttr> setAttributeNodeNS(LxAttr* newAttr);
     /// Unlinks oldAttr and returns it; null when the map does not hold it; 0x803 for null.
@@ -154,7 +155,7 @@ public:
     LxNode* getNamedItemNS(LxName namespaceUri, LxName localName) const override;
     void getNamedItemLocal(LxName localName, std::vector<LxPtr<LxAttr>>* out) const override;
     /// Errors, checked before anything changes: 0x803 null, 0x806 another document's node, 0x807
-    /// not an attribute, 0x808 held by another element.
+    /// not an attribute, 0x808 held by another element, 0x809 holding the element below it.
     LxPtr<LxNode> setNamedItem(LxNode* arg) override;
     LxPtr<LxNode> setNamedItemNS(LxNode* arg) override;
     LxPtr<LxNode> removeNamedItem(LxName name) override;

@@ -89,7 +89,8 @@ public:
     /// Puts newChild (moved from where it stood) before refChild, or at the end when refChild is
     /// null. Throws 0x803 for a null newChild, 0x809 when refChild is not a child of this node,
     /// 0x806 for a node of another document, and 0x809 for a node that cannot be a child here: an
-    /// attribute, a document, this node or one of its ancestors. Nothing changes on a failure.
+    /// attribute, a document, this node or one of its ancestors (under an attribute, its element
+    /// and the element's ancestors count as such). Nothing changes on a failure.
     virtual LxNode* insertBefore(LxNode* newChild, LxNode* refChild);
     /// Puts newChild in the place of oldChild and returns oldChild, detached, holding the
     /// reference the parent had. Errors as insertBefore, with 0x803 and 0x809 for oldChild.

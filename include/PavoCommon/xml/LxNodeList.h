@@ -138,7 +138,8 @@ public:
     LxNodeIterator() = default;
     /// At the first node of it (which may be null: an empty cursor).
     explicit LxNodeIterator(const LxNodeIterable* it);
-    /// Over node's descendants: at the first one, or, with start, at the node after start.
+    /// Over node's descendants: at the first one, or, with start, at the node after start. A null
+    /// node gives an empty cursor.
     LxNodeIterator(const LxNode* node, LxNode* start);
     LxNodeIterator(const LxNodeIterator& other);
     LxNodeIterator& operator=(const LxNodeIterator& other);

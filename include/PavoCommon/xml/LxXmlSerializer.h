@@ -14,7 +14,10 @@ namespace VexoCommon {
 /// characters other than TAB, LF and CR cannot be written in XML 1.0 and are dropped; a lone
 /// surrogate, U+FFFE and U+FFFF become U+FFFD. Misuse of the call order raises LxError of the
 /// library category, output failures LxError 0x1005 (no output) or 0x1007 (a failed stream, or a
-/// name that the encoding cannot hold). A serializer is used by one thread at a time, is shared
+/// name that is no XML name or that the encoding cannot hold, refused before any of the markup
+/// that holds it is written). A serializer that finds its stream failed lets go of it at once, and
+/// reports 0x1007 at every call that writes up to the next setOutput(). A serializer is used by
+/// one thread at a time, is shared
 /// through LxPtr and may be reused: setOutput() starts a new document. Its state is not rolled
 /// back after an error. Every call that writes first closes a pending start tag.
 ///
@@ -26,9 +29,13 @@ public:
     LxXmlSerializer() = default;
     ~LxXmlSerializer() override;
 
-    /// Closes any previous output and opens the file (truncating it) as the new one, which the
-    /// serializer owns and closes; 0x1003 when it cannot be opened. The encoding is read as
-    /// startDocument() reads it.
+    /// Closes any previous output and opens the file as the new one, which the serializer owns
+    /// and closes; 0x1003 when it cannot be opened. The library's serializer writes a new file
+    /// beside it (beside the file that a symbolic link names), with its permissions, and puts it
+    /// in its place at endDocument(); an output given up before that (a write that fails, the next
+    /// setOutput(), destruction) removes the new file and leaves the old one as it was.
+    /// A device or a pipe, and a file whose folder takes no new file, are written in place. The
+    /// encoding is read as startDocument() reads it.
     virtual void setOutput(const UnicodeString& fileName, const UnicodeString& encoding) = 0;
     /// Closes any previous output and writes to out, which stays the caller's and must outlive the
     /// document (up to endDocument() or the next setOutput()).
@@ -74,13 +81,17 @@ public:
     virtual LxXmlSerializer* text(const UnicodeString& text) = 0;
     /// A CDATA section; a "]]>" inside, or a character that the encoding lacks, splits it.
     virtual void cdsect(const UnicodeString& text) = 0;
-    /// "&", the name as given, ";".
+    /// "&", the name as given, ";"; 0x1007 for a name that is no XML name.
     virtual void entityRef(const UnicodeString& name) = 0;
-    /// A processing instruction (target and data); "?>" inside is parted by a blank.
+    /// A processing instruction (target and data); "?>" inside is parted by a blank. 0x1007 when
+    /// the text does not begin with a target name ("xml" in any case is kept for the declaration)
+    /// followed by a blank or the end.
     virtual void processingInstruction(const UnicodeString& text) = 0;
     /// A comment; "--" inside (and a final "-") is parted by a blank.
     virtual void comment(const UnicodeString& text) = 0;
-    /// The document type declaration, right after startDocument() (else 0x810).
+    /// The document type declaration, right after startDocument() (else 0x810); 0x1007 when the
+    /// text does not begin, after any blanks, with the root's name followed by a blank, "[" or the
+    /// end.
     virtual void docdecl(const UnicodeString& text) = 0;
     /// The text as it stands, unescaped.
     virtual void ignorableWhitespace(const UnicodeString& text) = 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -225,4 +226,50 @@ TEST(Loader, LoadWithoutAParserMakesOne) {
     }
     EXPECT_NE(doc->getParser(), nullptr);
     EXPECT_EQ(doc->getDocumentElement(), nullptr);
+}
+
+TEST(Loader, ARefusedLoadChangesNothing) {
+    pavotest::TempDir folder;
+    const std::string file = folder.write("a.xml", "<n/>");
+    LxPtr<LxDocument> other(new LxDocument);
+    other->loadXml(UnicodeString(u"<r><kept/></r>"), nullptr);
+    LxElement* foreign = other->getDocumentElement();
+
+    // A pull load in progress, which a refused load must leave to go on.
+    LxPtr<LxDocument> doc(new LxDocument);
+    doc->setPullMode(true);
+    std::istringstream pulled("<p><x/><y/></p>");
+    doc->load(pulled, nullptr);
+    ASSERT_NE(doc->getFirstChild(), nullptr);
+
+    struct Case {
+        const char* what;
+        std::function<void()> load;
+    };
+    const Case cases[] = {
+        {"loadXml", [&] { doc->loadXml(UnicodeString(u"<n/>"), foreign); }},
+        {"a stream",
+         [&] {
+             std::istringstream in("<n/>");
+             doc->load(in, foreign);
+         }},
+        {"a URI", [&] { doc->load(UnicodeString::fromUTF8(file), foreign); }},
+        {"another document",
+         [&] {
+             LxUri uri(UnicodeString::fromUTF8(file));
+             doc->load(uri, other);
+         }},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.load();
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const LxError& error) {
+            EXPECT_EQ(error.getErrorCode(), 0x806) << c.what;
+        }
+        EXPECT_EQ(shape(other), "r[kept]") << c.what;
+        EXPECT_FALSE(foreign->isLoading()) << c.what;
+        EXPECT_FALSE(other->isLoading()) << c.what;
+    }
+    EXPECT_EQ(shape(doc), "p[xy]");
 }

@@ -120,6 +120,15 @@ TEST(Nodes, RefusesBadChildrenBeforeChangingAnything) {
     LxPtr<LxAttr> attr = doc->createAttribute(name(u"a"));
     LxPtr<LxElement> loose = element(doc, u"x");
     root->setAttribute(name(u"r"), LxValue(1));
+    // Attributes that hold children: an attribute's element is the ancestor of what it holds.
+    LxAttr* rootAttr = root->getAttributeNode(name(u"r"));
+    LxPtr<LxElement> held = element(doc, u"h");
+    rootAttr->appendChild(held);
+    leaf->setAttribute(name(u"s"), LxValue(2));
+    LxAttr* leafAttr = leaf->getAttributeNode(name(u"s"));
+    LxPtr<LxAttr> looseAttr = doc->createAttribute(name(u"f"));
+    LxPtr<LxElement> inner = element(doc, u"i");
+    looseAttr->appendChild(inner);
 
     struct Case {
         const char* what;
@@ -147,6 +156,16 @@ TEST(Nodes, RefusesBadChildrenBeforeChangingAnything) {
         {"replace an attribute", [&] { root->replaceChild(loose, root->getAttributeNode(name(u"r"))); },
          0x809},
         {"set value of element", [&] { root->setNodeValue(LxValue(1)); }, 0x80b},
+        {"append its element under an attribute", [&] { rootAttr->appendChild(root); }, 0x809},
+        {"append a childless element under its attribute", [&] { leafAttr->appendChild(leaf); }, 0x809},
+        {"append the element's ancestor under an attribute", [&] { leafAttr->appendChild(mid); }, 0x809},
+        {"append the element below its attribute", [&] { held->appendChild(root); }, 0x809},
+        {"insert its element under an attribute", [&] { rootAttr->insertBefore(root, held); }, 0x809},
+        {"replace with its element under an attribute", [&] { rootAttr->replaceChild(root, held); }, 0x809},
+        {"append an attribute under an attribute", [&] { rootAttr->appendChild(looseAttr); }, 0x809},
+        {"append the document under an attribute", [&] { rootAttr->appendChild(doc); }, 0x809},
+        {"set an attribute that holds the element", [&] { inner->setAttributeNode(looseAttr); }, 0x809},
+        {"set it through the map", [&] { inner->getAttributes()->setNamedItemNS(looseAttr); }, 0x809},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(errorCode(c.call), c.code) << c.what;
@@ -155,6 +174,10 @@ TEST(Nodes, RefusesBadChildrenBeforeChangingAnything) {
         EXPECT_EQ(childNames(mid), "l") << c.what;
         EXPECT_EQ(root->getParentNode(), doc.get()) << c.what;
         EXPECT_EQ(root->getAttributes()->getLength(), 1) << c.what;
+        EXPECT_EQ(childNames(rootAttr), "h") << c.what;
+        EXPECT_EQ(leaf->getParentNodeFast(), mid.get()) << c.what;
+        EXPECT_EQ(inner->getParentNodeFast(), looseAttr.get()) << c.what;
+        EXPECT_FALSE(inner->hasAttributes()) << c.what;
     }
     try {
         doc->setNodeValue(LxValue(1));
@@ -407,6 +430,12 @@ TEST(Nodes, CollectionsAndIteratorsAreLive) {
     EXPECT_TRUE(it.hasNextNode());
     EXPECT_EQ(it.previousNode(), nullptr);
     EXPECT_FALSE(it.hasNextNode());
+
+    LxNodeIterator none(nullptr, nullptr);
+    EXPECT_FALSE(none.hasNextNode());
+    EXPECT_FALSE(none.hasPreviousNode());
+    EXPECT_EQ(none.nextNode(), nullptr);
+    EXPECT_EQ(none.previousNode(), nullptr);
 }
 
 TEST(Nodes, TreeIteratorVisitsInEachOrderBothWays) {

@@ -3,9 +3,15 @@
 #include <PavoCommon/values/LxColor.h>
 #include <PavoCommon/values/LxNamedValueMap.h>
 #include <PavoCommon/xml/LxDocument.h>
+#include <PavoCommon/xml/LxXmlUtil.h>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "support/TestSupport.h"
@@ -178,6 +184,8 @@ TEST(Saver, DropsTheSerializerOnAWalkError) {
         EXPECT_EQ(error.getErrorCode(), 0x812);
     }
     EXPECT_NE(s.doc->getSerializer(), s.serializer.get());
+    // Before it lets go, the document has the host's serializer let go of the save's output.
+    EXPECT_EQ(s.serializer->calls, "out;decl;out;");
 }
 
 TEST(Saver, StreamsADocumentWithoutRootAsTheDeclarationAlone) {
@@ -230,4 +238,128 @@ TEST(Saver, AsksTheHooksOfAHostElementClonedFromTheLibrarysOwn) {
     doc->appendChild(copy);
     doc->save(UnicodeString(u"unused.xml"), nullptr);
     EXPECT_EQ(serializer->calls, "out;decl;<r;/r;done;");
+}
+
+namespace {
+
+// A stream buffer that counts every call that reaches it.
+class CountingBuffer : public std::streambuf {
+public:
+    int calls = 0;
+
+protected:
+    int_type overflow(int_type c) override {
+        ++calls;
+        return c;
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        ++calls;
+        return n;
+    }
+    int sync() override {
+        ++calls;
+        return 0;
+    }
+};
+
+std::string contentOf(const std::string& path) {
+    return pavotest::TempDir::read(path);
+}
+
+}  // namespace
+
+TEST(Saver, NoSerializerKeepsAStreamThatFailedOrThatTheSaveMade) {
+    pavotest::TempDir folder;
+    const UnicodeString path = UnicodeString::fromUTF8(folder.path("a.xml"));
+    LxPtr<LxDocument> doc(new LxDocument);
+    doc->loadXml(UnicodeString(u"<r a=\"1\"/>"), nullptr);
+
+    // A stream that has failed is refused, by a save and by a streamed save alike, and is not
+    // touched again: the caller may destroy it as soon as the error reaches it.
+    const std::function<void(std::ostream&)> saves[] = {
+        [&](std::ostream& out) { doc->save(out, nullptr, UnicodeString()); },
+        [&](std::ostream& out) { doc->saveDocumentElement(out); },
+    };
+    for (const auto& save : saves) {
+        CountingBuffer buffer;
+        std::ostream failed(&buffer);
+        failed.setstate(std::ios::badbit);
+        try {
+            save(failed);
+            ADD_FAILURE() << "a failed stream was taken";
+        } catch (const LxError& error) {
+            EXPECT_EQ(error.getErrorCode(), 0x1007);
+        }
+        failed.clear();  // anything that reaches it from here on shows in the count
+        doc->save(path, nullptr);
+        EXPECT_EQ(buffer.calls, 0);
+    }
+
+    // A streamed document that fails to close ends there: the caller's stream is let go.
+    {
+        CountingBuffer buffer;
+        std::ostream out(&buffer);
+        doc->saveDocumentElement(out);
+        doc->getSerializer()->startTag(LxName(), name(u"left-open"));
+        EXPECT_THROW(doc->closeDocumentElement(), LxError);
+        const int calls = buffer.calls;
+        doc->save(path, nullptr);
+        EXPECT_EQ(buffer.calls, calls);
+    }
+
+    // A host that holds the library's serializer: a failed saveXml leaves it without the string
+    // stream of the call, which is gone by now.
+    LxPtr<LxXmlSerializer> held = LxXmlUtil::createXmlSerializer();
+    doc->setSerializer(held);
+    EXPECT_THROW(doc->saveXml(doc->getDocumentElement()->getAttributeNode(name(u"a"))), LxError);
+    EXPECT_NE(doc->getSerializer(), held.get());
+    try {
+        held->text(UnicodeString(u"x"));
+        ADD_FAILURE() << "the serializer still writes to the call's stream";
+    } catch (const LxError& error) {
+        EXPECT_EQ(error.getErrorCode() & 0xF800, 0x1000);
+    }
+    held = nullptr;
+}
+
+TEST(Saver, AFailedSaveLeavesTheFileItReplacesAsItWas) {
+    pavotest::TempDir folder;
+    const std::string file = folder.write("doc.xml", "<old/>");
+    const UnicodeString path = UnicodeString::fromUTF8(file);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+
+    // Two saves that fail once the file has been opened: a child that the walk cannot name, and a
+    // streamed document whose root carries such an attribute.
+    LxPtr<LxDocument> bad(new LxDocument);
+    bad->loadXml(UnicodeString(u"<r a=\"1\"/>"), nullptr);
+    LxPtr<LxDocument> badRoot(new LxDocument);
+    badRoot->loadXml(UnicodeString(u"<r/>"), nullptr);
+    badRoot->getDocumentElement()->setAttribute(name(u"my key"), LxValue(1));
+    bad->getDocumentElement()->appendChild(bad->createElementNS(LxName(), LxName(), name(u"my key")));
+    const std::function<void()> failing[] = {
+        [&] { bad->save(path, nullptr); },
+        [&] { badRoot->saveDocumentElement(path); },
+        [&] { bad->save(path, bad->getDocumentElement()->getAttributeNode(name(u"a"))); },
+    };
+    for (const auto& save : failing) {
+        EXPECT_THROW(save(), LxError);
+        EXPECT_EQ(contentOf(file), "<old/>");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.root()), {}), 1);
+    }
+
+    // A save that completes replaces the file and keeps its permissions; through a link, the file
+    // that the link names is replaced and the link stays.
+    LxPtr<LxDocument> good(new LxDocument);
+    good->loadXml(UnicodeString(u"<new/>"), nullptr);
+    good->getSerializer()->setGenerator(UnicodeString());
+    good->save(path, nullptr);
+    EXPECT_EQ(contentOf(file), "<?xml version=\"1.0\"?><new/>");
+    EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0640));
+    const std::string link = folder.path("link.xml");
+    std::filesystem::create_symlink(file, link);
+    good->getDocumentElement()->setAttribute(name(u"b"), LxValue(2));
+    good->save(UnicodeString::fromUTF8(link), nullptr);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(contentOf(file), "<?xml version=\"1.0\"?><new b=\"2\"/>");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.root()), {}), 2);
 }

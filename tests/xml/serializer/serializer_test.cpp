@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -135,7 +136,9 @@ TEST(XmlSerializer, ContentCallsWriteTheirMarkupInsideTheOpenElement) {
     }
     // The declaration's text follows one blank, unless it brings its own.
     const std::pair<const char16_t*, const char*> doctypes[] = {
-        {u"r", "<!DOCTYPE r>"}, {u"\tr", "<!DOCTYPE\tr>"}, {u"", "<!DOCTYPE >"}};
+        {u"r", "<!DOCTYPE r>"},
+        {u"\tr", "<!DOCTYPE\tr>"},
+        {u"r [<!ENTITY e 'x'>]", "<!DOCTYPE r [<!ENTITY e 'x'>]>"}};
     for (const auto& [text, written] : doctypes) {
         Writer w;
         w.s->docdecl(text);
@@ -303,6 +306,56 @@ TEST(XmlSerializer, NamesThatTheEncodingCannotHoldAreErrors) {
         FAIL();
     } catch (const LxError& e) {
         EXPECT_EQ(e.getErrorCode(), IO_OUTPUT_ERROR);
+    }
+}
+
+TEST(XmlSerializer, NamesThatAreNoXmlNamesAreRefusedBeforeAnythingOfThemIsWritten) {
+    struct Case {
+        const char* what;
+        void (*call)(LxXmlSerializer&);
+    };
+    // Each case meets the open start tag of r; the document type cases come before it.
+    const Case cases[] = {
+        {"element name with a blank", [](LxXmlSerializer& s) { s.startTag(LxName(), LxName(u"my key")); }},
+        {"empty element name", [](LxXmlSerializer& s) { s.startTag(LxName(), LxName(), LxName()); }},
+        {"element name with a digit first", [](LxXmlSerializer& s) { s.startTag(LxName(), LxName(u"1e")); }},
+        {"element prefix with a blank",
+         [](LxXmlSerializer& s) { s.startTag(LxName(u"urn:x"), LxName(u"p q"), LxName(u"e")); }},
+        {"element prefix with a colon",
+         [](LxXmlSerializer& s) { s.startTag(LxName(u"urn:x"), LxName(u"p:q"), LxName(u"e")); }},
+        {"attribute name with a quote",
+         [](LxXmlSerializer& s) { s.attribute(LxName(), LxName(u"a\"b"), UnicodeString(u"x")); }},
+        {"empty attribute name",
+         [](LxXmlSerializer& s) { s.attribute(LxName(), LxName(), UnicodeString(u"v")); }},
+        {"attribute prefix",
+         [](LxXmlSerializer& s) { s.attribute(LxName(u"urn:x"), LxName(u"1p"), LxName(u"a"), u"v"); }},
+        {"declared prefix",
+         [](LxXmlSerializer& s) { s.attribute(NAME_NS_XMLNS, NAME_xmlns, LxName(u"a b"), u"urn:x"); }},
+        {"prefix set ahead", [](LxXmlSerializer& s) { s.setPrefix(LxName(u"a b"), LxName(u"urn:x")); }},
+        {"empty processing instruction",
+         [](LxXmlSerializer& s) { s.processingInstruction(UnicodeString()); }},
+        {"instruction without target", [](LxXmlSerializer& s) { s.processingInstruction(u" data"); }},
+        {"instruction target xml", [](LxXmlSerializer& s) { s.processingInstruction(u"XmL data"); }},
+        {"instruction target with a question mark",
+         [](LxXmlSerializer& s) { s.processingInstruction(u"a?b"); }},
+        {"empty entity name", [](LxXmlSerializer& s) { s.entityRef(UnicodeString()); }},
+        {"entity name with a blank", [](LxXmlSerializer& s) { s.entityRef(u"a b"); }},
+        {"empty document type", [](LxXmlSerializer& s) { s.docdecl(UnicodeString()); }},
+        {"document type name with a digit first", [](LxXmlSerializer& s) { s.docdecl(u"1r"); }},
+        {"document type name run into markup", [](LxXmlSerializer& s) { s.docdecl(u"r><x"); }},
+    };
+    for (const Case& c : cases) {
+        Writer w;
+        const bool doctype = std::strstr(c.what, "document type") != nullptr;
+        if (!doctype) w.s->startTag(LxName(), LxName(u"r"));
+        try {
+            c.call(*w.s);
+            ADD_FAILURE() << c.what << ": written";
+        } catch (const LxError& e) {
+            EXPECT_EQ(e.getErrorCode(), IO_OUTPUT_ERROR) << c.what;
+        }
+        if (doctype) w.s->startTag(LxName(), LxName(u"r"));
+        EXPECT_EQ(w.finish(), DECLARATION + "<r/>") << c.what;
     }
 }
 
