@@ -131,6 +131,15 @@ UChar32 XmlInputStack::readSlow() {
     }
 }
 
+bool XmlInputStack::atInputEnd() {
+    if (m_halted || !m_input) return true;
+    if (!m_pushback.empty()) return false;
+    XmlInput* in = m_input.get();
+    if (in->pos < in->end || in->refill()) return false;
+    if (in->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
+    return true;
+}
+
 bool XmlInputStack::takePlainAttributeValue(UnicodeString& value) {
     XmlInput* in = inPlace();
     if (!in || m_halted) return false;

@@ -69,6 +69,9 @@ public:
         return readSlow();
     }
     void unread(UChar32 c) { m_pushback.push_back(c); }
+    /// The next character of the current input alone: END at its end, where read() would go on
+    /// with the input that it interrupts. What is read so and put back stays with this input.
+    UChar32 readOwn() { return atInputEnd() ? END : read(); }
     /// The next character without taking it: in place when it is plain ASCII, else read and put
     /// back.
     UChar32 peek() {
@@ -184,6 +187,8 @@ public:
 
 private:
     UChar32 readSlow();
+    // Whether nothing is pushed back and the current input has no more units.
+    bool atInputEnd();
     // Takes the run of in's units from its position that need no attention under mask, counting
     // lines and columns; gives the run's first position (the run ends at in->pos).
     int takeRun(XmlInput* in, unsigned char mask);

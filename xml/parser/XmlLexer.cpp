@@ -340,8 +340,11 @@ bool XmlLexer::pushStream(const UnicodeString& systemId, LxName entity, bool par
 void XmlLexer::readTextDeclaration() {
     UnicodeString look;
     UChar32 c = END;
+    // The look ahead stays inside the entity: an entity shorter than a declaration's start must
+    // not hand its characters to the input it interrupts, where they would be read as that
+    // input's own and escape the check for recursion.
     while (look.length() < 6) {
-        c = m_in.read();
+        c = m_in.readOwn();
         if (c == END || isXmlWhitespace(c)) break;
         look.append(c);
     }

@@ -149,6 +149,49 @@ TEST(XmlParserEntities, RecursionAndRunawayExpansionEndTheDocument) {
     EXPECT_TRUE(parse(many + "</a>").codes.empty());
 }
 
+TEST(XmlParserEntities, RecursionThroughExternalEntitiesEndsTheDocument) {
+    // An entity shorter than a text declaration's start is read ahead whole; it stays an entity
+    // being expanded all the same.
+    TempDir folder;
+    folder.write("self.ent", "&self;");
+    folder.write("a.ent", "a &b; a");
+    folder.write("b.ent", "&a;");
+    folder.write("viaInternal.ent", "&i;");
+    folder.write("p.ent", "%p;");
+    folder.write("q.ent", "%r;");
+    folder.write("r.ent", "<!ENTITY x 'x'>%q;");
+    const char* const documents[] = {
+        "<!DOCTYPE d [<!ENTITY self SYSTEM 'self.ent'>]><d>&self;</d>",
+        "<!DOCTYPE d [<!ENTITY a SYSTEM 'a.ent'><!ENTITY b SYSTEM 'b.ent'>]><d>&a;</d>",
+        "<!DOCTYPE d [<!ENTITY e SYSTEM 'viaInternal.ent'><!ENTITY i '&e;'>]><d>&i;</d>",
+        "<!DOCTYPE d [<!ENTITY % p SYSTEM 'p.ent'>%p;]><d/>",
+        "<!DOCTYPE d [<!ENTITY % q SYSTEM 'q.ent'><!ENTITY % r SYSTEM 'r.ent'>%q;]><d/>",
+    };
+    for (const char* xml : documents) {
+        const std::string doc = folder.write("d.xml", xml);
+        std::vector<unsigned short> codes;
+        EXPECT_NE(eventsOfFile(doc, &codes).find("END_DOCUMENT"), std::string::npos) << xml;
+        ASSERT_FALSE(codes.empty()) << xml;
+        EXPECT_EQ(codes.front(), XML_RECURSIVE_ENTITY) << xml;
+        try {
+            eventsOfFile(doc);
+            ADD_FAILURE() << "no error for " << xml;
+        } catch (const LxError& e) {
+            EXPECT_EQ(e.getErrorCode(), XML_RECURSIVE_ENTITY) << xml;
+        }
+    }
+    // In an external subset, whose errors are thrown even to a host with a callback.
+    folder.write("x.dtd", "<!ENTITY % p SYSTEM 'p.ent'>%p;");
+    const std::string doc = folder.write("s.xml", "<!DOCTYPE d SYSTEM 'x.dtd'><d/>");
+    std::vector<unsigned short> codes;
+    try {
+        eventsOfFile(doc, &codes);
+        ADD_FAILURE() << "no error for the external subset";
+    } catch (const LxError& e) {
+        EXPECT_EQ(e.getErrorCode(), XML_RECURSIVE_ENTITY);
+    }
+}
+
 TEST(XmlParserEntities, ExternalEntitiesAndSubsetsResolveAgainstTheirOwnFolders) {
     TempDir folder;
     folder.write(
