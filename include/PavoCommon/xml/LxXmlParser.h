@@ -29,7 +29,7 @@ enum LxXmlErrorCode : unsigned short {
     XML_UNEXPECTED_CHARACTER = 0x180C,
     XML_UNEXPECTED_WHITESPACE = 0x180D,
     XML_TEXT_AT_TOP_LEVEL = 0x180E,
-    XML_UNEXPECTED_MARKED_SECTION = 0x180F,  ///< has a text, but the parser does not raise it
+    XML_UNEXPECTED_MARKED_SECTION = 0x180F,  ///< "<![" in content that does not begin a CDATA section
     XML_UNEXPECTED_CDATA_END = 0x1810,
     XML_UNTERMINATED_CDATA = 0x1811,
     XML_UNTERMINATED_COMMENT = 0x1812,
