@@ -36,10 +36,14 @@ public:
     /// The end mark that read() returns when the input is exhausted; U+FFFF is a character.
     static constexpr UChar32 END = -1;
 
-    /// Expansion may reach this many UTF-16 units before its ratio to the input is checked: a
-    /// document may use entities freely, but not to turn kilobytes into gigabytes.
+    /// Expansion may reach this many UTF-16 units before its ratio to the document is checked: a
+    /// document may use entities freely, but not to turn kilobytes into gigabytes. Expansion is
+    /// every unit read from an entity, each time the entity is used: an internal entity's
+    /// replacement text and an external entity's decoded text alike, wherever the latter comes
+    /// from (a file, an archive's entry, the network).
     static constexpr long long EXPANSION_FREE_UNITS = 8LL * 1024 * 1024;
-    /// Beyond the free amount, expansion may not exceed this multiple of the bytes read.
+    /// Beyond the free amount, expansion may not exceed this multiple of the bytes read from the
+    /// document itself.
     static constexpr long long EXPANSION_RATIO = 100;
 
     /// Reports go to errors; features is the parser's table of features, read as it changes.
@@ -196,7 +200,10 @@ private:
     void saveInput();
     void startInput(std::istream* stream, std::vector<std::unique_ptr<std::istream>> owned);
     bool checkExpansion(LxName entity, bool parameter, long long units);
-    long long totalBytesRead() const;
+    // Decodes more units of in; an external entity's units count as expansion. False at the end
+    // of in, and when the expansion grows too large (after a report that ends the document).
+    bool refill(XmlInput* in);
+    long long documentBytes() const;
     void setDetectedEncoding(XmlEncodingKind kind, bool bom);
     // The three beginnings that tell an encoding: a byte-order mark (after its first byte), a
     // zero byte, and "<" (taken) followed by zero bytes or not.
@@ -229,7 +236,6 @@ private:
     UnicodeString m_systemId;
     UnicodeString m_baseUri;
     UnicodeString m_encodingName;
-    long long m_poppedBytes = 0;
     long long m_expandedUnits = 0;
 };
 

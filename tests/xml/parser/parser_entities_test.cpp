@@ -1,6 +1,7 @@
 // The document type declaration, entities, external subsets and the limits of expansion.
 #include <gtest/gtest.h>
 
+#include "containers/zip/ZipBuilder.h"
 #include "support/TempDir.h"
 #include "xml/parser/ParserTestSupport.h"
 
@@ -190,6 +191,45 @@ TEST(XmlParserEntities, RecursionThroughExternalEntitiesEndsTheDocument) {
     } catch (const LxError& e) {
         EXPECT_EQ(e.getErrorCode(), XML_RECURSIVE_ENTITY);
     }
+}
+
+TEST(XmlParserEntities, ExternalEntitiesCountAsExpansionEachTimeTheyAreRead) {
+    // A small document that reads one external entity of 100 KB two hundred times, from a file
+    // or from an archive's entry, would build 20 MB of text.
+    TempDir folder;
+    const std::string big(100 * 1024, 'x');
+    folder.write("big.ent", big);
+    const std::string archive = folder.write("a.zip", ziptest::buildZip({{"big.txt", big}}));
+    std::string uses;
+    for (int i = 0; i < 200; ++i) uses += "&big;";
+    for (const std::string& systemId : {std::string("big.ent"), "jar:file://" + archive + "!/big.txt"}) {
+        const std::string doc = folder.write(
+            "d.xml", "<!DOCTYPE d [<!ENTITY big SYSTEM '" + systemId + "'>]><d>" + uses + "</d>");
+        std::vector<unsigned short> codes;
+        EXPECT_NE(eventsOfFile(doc, &codes).find("END_DOCUMENT"), std::string::npos) << systemId;
+        EXPECT_EQ(codes.size() > 0 ? codes.front() : 0, XML_EXPANSION_LIMIT) << systemId;
+        try {
+            eventsOfFile(doc);
+            ADD_FAILURE() << "no error for " << systemId;
+        } catch (const LxError& e) {
+            EXPECT_EQ(e.getErrorCode(), XML_EXPANSION_LIMIT) << systemId;
+        }
+    }
+    // A book whose chapters are external entities, each read once, still loads.
+    std::string chapters, declarations;
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "c" + std::to_string(i);
+        folder.write(name + ".xml", "<c>" + std::string(1024 * 1024, 'a' + i) + "</c>");
+        declarations += "<!ENTITY " + name + " SYSTEM '" + name + ".xml'>";
+        chapters += "&" + name + ";";
+    }
+    const std::string book =
+        folder.write("book.xml", "<!DOCTYPE b [" + declarations + "]><b>" + chapters + "</b>");
+    std::vector<unsigned short> codes;
+    const std::string events = eventsOfFile(book, &codes);
+    EXPECT_TRUE(codes.empty());
+    for (char letter = 'a'; letter < 'a' + 4; ++letter)
+        EXPECT_NE(events.find("TEXT [" + std::string(1024 * 1024, letter) + "]"), std::string::npos);
 }
 
 TEST(XmlParserEntities, ExternalEntitiesAndSubsetsResolveAgainstTheirOwnFolders) {
