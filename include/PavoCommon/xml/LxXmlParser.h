@@ -106,9 +106,11 @@ enum LxXmlErrorCode : unsigned short {
 ///     LxUri::setUriReferenceResolver(&resolver);
 ///
 /// A remote entity that cannot be fetched is skipped; a local one that cannot be opened is an
-/// error. Expansion is bounded: an entity that refers to itself while it is being expanded, and
-/// expansion beyond 100 times the input once it has passed 8 Mi characters, end the document with
-/// XML_RECURSIVE_ENTITY or XML_EXPANSION_LIMIT, also when a callback is registered.
+/// error. Expansion is bounded: an entity that refers to itself while it is being expanded,
+/// directly or through others, internal or external, ends the document with XML_RECURSIVE_ENTITY;
+/// the text read from entities (each use of an internal or external entity counts) beyond 100
+/// times the document's own bytes, once it has passed 8 Mi characters, ends it with
+/// XML_EXPANSION_LIMIT; both also when a callback is registered.
 class PAVO_EXPORT LxXmlParser : public LxRCObject {
     LX_DECLARE_TYPE(LxRCObject, 0x07416767, u"LxXmlParser")
 
