@@ -532,9 +532,19 @@ bool XmlInputStack::pushText(const UnicodeString& text, LxName entity, bool para
     return true;
 }
 
+bool XmlInputStack::inExternalEntity() const {
+    if (m_saved.empty()) return false;
+    if (!m_input->isText()) return true;
+    // The first saved input is the document.
+    return std::any_of(m_saved.begin() + 1, m_saved.end(),
+                       [](const SavedInput& saved) { return !saved.input->isText(); });
+}
+
 bool XmlInputStack::pushStream(const UnicodeString& systemId, LxName entity, bool parameter) {
     if (!checkExpansion(entity, parameter, 0)) return false;
-    LxUri uri(LxUri(m_baseUri, LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS);
+    // An entity declared elsewhere than in the document was resolved where it was declared; one
+    // that the document declares names its file relative to the document, wherever it is used.
+    LxUri uri(LxUri(documentBaseUri(), LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS);
     std::istream* stream = uri.getStream(nullptr, nullptr, false);
     if (!stream) {
         if (uri.isFile()) throwIOError(IO_CANNOT_OPEN_FILE, SOURCE_PARSER_PUSH_STREAM, uri.toString());

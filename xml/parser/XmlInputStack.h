@@ -137,6 +137,12 @@ public:
     void setXml11(bool xml11) { m_xml11 = xml11; }
     /// How many inputs the current one interrupts.
     size_t depth() const { return m_saved.size(); }
+    /// Whether an external entity is being read: the current input, or one that it interrupts.
+    bool inExternalEntity() const;
+    /// The base of the document's own references, whatever input is being read.
+    const UnicodeString& documentBaseUri() const {
+        return m_saved.empty() ? m_baseUri : m_saved.front().baseUri;
+    }
     bool hasInput() const { return m_input != nullptr; }
 
     // Opening and closing

@@ -175,9 +175,11 @@ void XmlLexer::readLiteralInto(UnicodeString& value, XmlLiteralMode mode, Unicod
             expandInAttribute(value);
             continue;
         }
-        if (c == '%' && entityValue && m_externalSubset) {
-            // Outside the internal subset a parameter reference in an entity value stands for the
-            // parameter entity's text, as the character-entity files of published DTDs rely on.
+        if (c == '%' && entityValue && (m_externalSubset || m_in.inExternalEntity())) {
+            // Outside the internal subset (in the external subset, or in an external parameter
+            // entity that the internal subset reads) a parameter reference in an entity value
+            // stands for the parameter entity's text, as the character-entity files of published
+            // DTDs rely on.
             const UChar32 next = read();
             if (next != END) unread(next);
             if (isNameStartChar(next)) {

@@ -259,6 +259,30 @@ TEST(XmlParserEntities, ExternalEntitiesAndSubsetsResolveAgainstTheirOwnFolders)
     fs::current_path(before);
 }
 
+TEST(XmlParserEntities, AnEntityNamesItsFileRelativeToWhereItIsDeclared) {
+    // ent is declared by the text of intpe, which the document reads; intpe's value is the text of
+    // an external parameter entity in another folder, since a parameter reference in an entity
+    // value inside an external parameter entity stands for the entity's text. chap and note are
+    // declared by the document: note is found beside the document, though used inside chap.
+    TempDir folder;
+    folder.write("one/pe.ent", "<!ENTITY % extpe SYSTEM '../two/extpe.ent'><!ENTITY % intpe \"%extpe;\">");
+    folder.write("two/extpe.ent", "<!ENTITY ent SYSTEM 'ent.txt'>");
+    for (const char* place : {"", "one/", "two/"}) {
+        folder.write(std::string(place) + "ent.txt", std::string("ent from [") + place + "]");
+        folder.write(std::string(place) + "note.txt", std::string("note from [") + place + "]");
+    }
+    folder.write("one/chap.xml", "<c>&note;</c>");
+    const std::string doc = folder.write(
+        "d.xml",
+        "<!DOCTYPE d [<!ENTITY % pe SYSTEM 'one/pe.ent'>%pe;%intpe;"
+        "<!ENTITY chap SYSTEM 'one/chap.xml'><!ENTITY note SYSTEM 'note.txt'>]><d>&ent;&chap;</d>");
+    std::vector<unsigned short> codes;
+    EXPECT_EQ(eventsOfFile(doc, &codes),
+              "START_TAG {}:d\nTEXT [ent from []]\nSTART_TAG {}:c\nTEXT [note from []]\nEND_TAG {}:c\n"
+              "END_TAG {}:d\nEND_DOCUMENT\n");
+    EXPECT_TRUE(codes.empty());
+}
+
 TEST(XmlParserEntities, ParameterReferencesInExternalEntityValuesAreReplaced) {
     // Outside the internal subset, "%name;" in an entity value is the parameter entity's text; in
     // the internal subset, and in a public identifier, "%" stays a character.
