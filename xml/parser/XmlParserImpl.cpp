@@ -40,6 +40,14 @@ bool allWhitespace(const UnicodeString& text, int from) {
     return true;
 }
 
+// "1." and digits other than 1.1: a version of XML 1.0, which its documents are read as.
+bool isXml10Version(const UnicodeString& version) {
+    if (version.length() < 3 || !version.startsWith(u"1.")) return false;
+    for (int i = 2; i < version.length(); ++i)
+        if (version[i] < u'0' || version[i] > u'9') return false;
+    return true;
+}
+
 }  // namespace
 
 // Construction and reset
@@ -593,10 +601,10 @@ void XmlParserImpl::parseXmlDeclaration() {
         if (read() != '=') reportError(XML_MISSING_DECLARATION_EQUALS, u"<?xml version");
         skipWhitespace();
         const UnicodeString version = readLiteral(LITERAL_PLAIN);
-        if (version == u"1.0")
-            m_lex.in().setXml11(false);
-        else if (version == u"1.1")
+        if (version == u"1.1")
             m_lex.in().setXml11(true);
+        else if (isXml10Version(version))
+            m_lex.in().setXml11(false);
         else
             reportError(XML_UNSUPPORTED_VERSION, version);
         ws = skipWhitespace();

@@ -243,6 +243,12 @@ TEST(XmlParser, WellFormednessErrorsAreReportedAndParsingGoesOn) {
         {"x<a/>", {XML_TEXT_AT_TOP_LEVEL, XML_TEXT_AT_TOP_LEVEL}},
         {"\r&quot;<a/>", {XML_TEXT_AT_TOP_LEVEL, XML_TEXT_AT_TOP_LEVEL, XML_TEXT_AT_TOP_LEVEL}},
         {"<?xml version='2.0'?><a/>", {XML_UNSUPPORTED_VERSION}},
+        // Any other "1." and digits is a version of XML 1.0, read as 1.0.
+        {"<?xml version='1.7'?><a/>", {}},
+        {"<?xml version='1.10'?><a/>", {}},
+        {"<?xml version='1.'?><a/>", {XML_UNSUPPORTED_VERSION}},
+        {"<?xml version='1.x'?><a/>", {XML_UNSUPPORTED_VERSION}},
+        {"<?xml version='11.0'?><a/>", {XML_UNSUPPORTED_VERSION}},
         {"<a/><?xml version='1.0'?>", {XML_UNEXPECTED_XML_DECLARATION}},
         {"<?xml version='1.0'?><?xml version='1.0'?><a/>", {XML_UNEXPECTED_XML_DECLARATION}},
         {"<a><!FOO></a>", {XML_UNEXPECTED_MARKUP}},
