@@ -352,6 +352,32 @@ TEST(XmlParserEntities, TheDtdCacheServesASubsetOnceAndTellsFoldersApart) {
     EXPECT_EQ(eventsOfFile(docOne), "START_TAG {}:d\nTEXT [one]\nEND_TAG {}:d\nEND_DOCUMENT\n");
 }
 
+TEST(XmlParserEntities, ParameterEntitiesOfTheInternalSubsetHoldInTheExternalOne) {
+    // The DTD's own defaults serve a document that declares no parameter entities, before and
+    // after one that overrides them; an external parameter entity of the document is found
+    // beside the document, not beside the DTD.
+    TempDir folder;
+    folder.write(
+        "dtd/x.dtd",
+        "<!ENTITY % name 'default'><!ENTITY % mod 'IGNORE'><!ENTITY % ext SYSTEM 'ext.ent'>\n"
+        "<!ENTITY full '[%name;]'><![%mod;[<!ENTITY part 'included'>]]><!ENTITY part 'ignored'>%ext;");
+    folder.write("dtd/ext.ent", "<!ENTITY from 'beside the DTD'>");
+    folder.write("ext.ent", "<!ENTITY from 'beside the document'>");
+    const std::string plain =
+        folder.write("plain.xml", "<!DOCTYPE d SYSTEM 'dtd/x.dtd'><d>&full;&part;&from;</d>");
+    const std::string own =
+        folder.write("own.xml",
+                     "<!DOCTYPE d SYSTEM 'dtd/x.dtd' [<!ENTITY % name 'mine'><!ENTITY % mod 'INCLUDE'>"
+                     "<!ENTITY % ext SYSTEM 'ext.ent'>]><d>&full;&part;&from;</d>");
+    const std::string defaults =
+        "START_TAG {}:d\nTEXT [[default]ignoredbeside the DTD]\nEND_TAG {}:d\nEND_DOCUMENT\n";
+    const std::string overridden =
+        "START_TAG {}:d\nTEXT [[mine]includedbeside the document]\nEND_TAG {}:d\nEND_DOCUMENT\n";
+    EXPECT_EQ(eventsOfFile(plain), defaults);
+    EXPECT_EQ(eventsOfFile(own), overridden);
+    EXPECT_EQ(eventsOfFile(plain), defaults);
+}
+
 TEST(XmlParserEntities, ExternalSubsetErrorsAreThrownUnlessDropped) {
     TempDir folder;
     const std::string doc = folder.write("d.xml", "<!DOCTYPE d SYSTEM 'missing.dtd'><d/>");
