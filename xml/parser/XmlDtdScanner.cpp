@@ -137,6 +137,11 @@ void XmlDtdScanner::scanDeclarations(bool external) {
                     if (textEndsWith(u"<")) pi = true;
                     break;
                 case '%': m_lex.readParameterReference(external); continue;
+                case '[':
+                    // Conditional sections belong to the external subset and its entities.
+                    if (!external && textEndsWith(u"<!") && !m_lex.in().inExternalEntity())
+                        reportError(XML_UNEXPECTED_MARKED_SECTION);
+                    break;
                 case 'Y':
                     if (textEndsWith(u"<!ENTIT")) {
                         m_text.append(c);

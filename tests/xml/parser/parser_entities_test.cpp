@@ -80,8 +80,18 @@ TEST(XmlParserEntities, DeclarationErrorsAreReported) {
         {"<!DOCTYPE a [<!ENTITY pic SYSTEM 'p.gif' NDATA gif>]><a/>", {}},
         {"<!DOCTYPE a PUBLIC 'p'><a/>", {}},
         {"<!DOCTYPE a [<!ENTITY % p '<!ENTITY q \"Q\">'>%p;]><a>&q;</a>", {}},
+        {"<!DOCTYPE a [<![INCLUDE[<!ENTITY x 'y'>]]>]><a/>", {XML_UNEXPECTED_MARKED_SECTION}},
+        {"<!DOCTYPE a [<!ENTITY % p '<![IGNORE[]]>'>%p;]><a/>", {XML_UNEXPECTED_MARKED_SECTION}},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.xml).codes, c.codes) << "for " << c.xml;
+    // An external parameter entity that the internal subset reads may hold one.
+    TempDir folder;
+    folder.write("c.ent", "<![INCLUDE[<!ENTITY x 'y'>]]>");
+    std::vector<unsigned short> codes;
+    EXPECT_EQ(eventsOfFile(folder.write("d.xml", "<!DOCTYPE a [<!ENTITY % c SYSTEM 'c.ent'>%c;]><a>&x;</a>"),
+                           &codes),
+              "START_TAG {}:a\nTEXT [y]\nEND_TAG {}:a\nEND_DOCUMENT\n");
+    EXPECT_TRUE(codes.empty());
     EXPECT_EQ(parse("<!DOCTYPE a [<!ENTITY % p '<!ENTITY q \"Q\">'>%p;]><a>&q;</a>").events,
               "START_TAG {}:a\nTEXT [Q]\nEND_TAG {}:a\nEND_DOCUMENT\n");
 }
