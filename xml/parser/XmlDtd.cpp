@@ -9,7 +9,6 @@
 
 #include <unicode/uchar.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -46,18 +45,6 @@ std::shared_ptr<const XmlEntityTables::Snapshot> storeCachedDtd(
     DtdCache& cache = dtdCache();
     LxMutex guard(cache.lock);
     return cache.entries.emplace(key, std::move(tables)).first->second;
-}
-
-// A relative URI is made absolute against the working directory, so that equal relative names
-// read in different working directories are different subsets.
-LxUri absoluteUri(const LxUri& uri) {
-    if (uri.isAbsolute()) return uri;
-    std::error_code error;
-    const std::filesystem::path cwd = std::filesystem::current_path(error);
-    if (error) return uri;
-    UnicodeString folder = UnicodeString::fromUTF8(cwd.string());
-    if (!folder.endsWith(u"/")) folder.append(u'/');
-    return LxUri(LxUri(folder, LxUri::URISTR_CSS), uri.toString(), LxUri::URISTR_CSS);
 }
 
 }  // namespace

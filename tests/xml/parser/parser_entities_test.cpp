@@ -286,11 +286,18 @@ TEST(XmlParserEntities, AnEntityNamesItsFileRelativeToWhereItIsDeclared) {
         "d.xml",
         "<!DOCTYPE d [<!ENTITY % pe SYSTEM 'one/pe.ent'>%pe;%intpe;"
         "<!ENTITY chap SYSTEM 'one/chap.xml'><!ENTITY note SYSTEM 'note.txt'>]><d>&ent;&chap;</d>");
+    const std::string expected =
+        "START_TAG {}:d\nTEXT [ent from []]\nSTART_TAG {}:c\nTEXT [note from []]\nEND_TAG {}:c\n"
+        "END_TAG {}:d\nEND_DOCUMENT\n";
     std::vector<unsigned short> codes;
-    EXPECT_EQ(eventsOfFile(doc, &codes),
-              "START_TAG {}:d\nTEXT [ent from []]\nSTART_TAG {}:c\nTEXT [note from []]\nEND_TAG {}:c\n"
-              "END_TAG {}:d\nEND_DOCUMENT\n");
+    EXPECT_EQ(eventsOfFile(doc, &codes), expected);
     EXPECT_TRUE(codes.empty());
+    // Named by a relative path, the document's base is relative too; what is resolved once is
+    // not resolved again where it is used.
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.root().parent_path());
+    EXPECT_EQ(eventsOfFile((folder.root().filename() / "d.xml").string(), &codes), expected);
+    fs::current_path(before);
 }
 
 TEST(XmlParserEntities, ParameterReferencesInExternalEntityValuesAreReplaced) {
