@@ -9,7 +9,6 @@
 
 #include <unicode/uchar.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -46,18 +45,6 @@ std::shared_ptr<const XmlEntityTables::Snapshot> storeCachedDtd(
     DtdCache& cache = dtdCache();
     LxMutex guard(cache.lock);
     return cache.entries.emplace(key, std::move(tables)).first->second;
-}
-
-// A relative URI is made absolute against the working directory, so that equal relative names
-// read in different working directories are different subsets.
-LxUri absoluteUri(const LxUri& uri) {
-    if (uri.isAbsolute()) return uri;
-    std::error_code error;
-    const std::filesystem::path cwd = std::filesystem::current_path(error);
-    if (error) return uri;
-    UnicodeString folder = UnicodeString::fromUTF8(cwd.string());
-    if (!folder.endsWith(u"/")) folder.append(u'/');
-    return LxUri(LxUri(folder, LxUri::URISTR_CSS), uri.toString(), LxUri::URISTR_CSS);
 }
 
 }  // namespace
@@ -98,21 +85,31 @@ void XmlParserImpl::loadExternalSubset(const UnicodeString& systemId) {
         }
     }
     XmlCallbackGuard guard(m_errors);
+    // The internal subset is read first, and its parameter entities hold in the external one too:
+    // in its conditional sections and entity values. A document that declares some reads the
+    // subset afresh with them, and the cache, which serves what a subset declares by itself to
+    // every document alike, is neither asked nor filled.
+    const bool alone = !m_entities.hasParameterEntities();
     try {
-        std::shared_ptr<const XmlEntityTables::Snapshot> tables = lookupCachedDtd(key);
+        std::shared_ptr<const XmlEntityTables::Snapshot> tables = alone ? lookupCachedDtd(key) : nullptr;
         if (!tables) {
             LxPtr<XmlParserImpl> subset(new XmlParserImpl());
             subset->m_lex.setExternalSubset(true);
             LxUri input(key, LxUri::URISTR_CSS);
             try {
                 subset->setInput(input, UnicodeString(), UnicodeString());
+                // What the document declares names its files relative to the document.
+                const LxUri documentBase(m_lex.in().documentBaseUri(), LxUri::URISTR_CSS);
+                m_entities.declareParameterEntitiesIn(subset->m_entities, [&](const UnicodeString& systemId) {
+                    return absoluteUri(LxUri(documentBase, systemId, LxUri::URISTR_CSS)).toString();
+                });
                 subset->parseExternalSubset();
             } catch (const LxError& error) {
                 // An empty subset declares nothing; it is no error.
                 if (error.getErrorCode() != IO_UNEXPECTED_END) throw;
             }
-            tables = storeCachedDtd(
-                key, std::make_shared<XmlEntityTables::Snapshot>(subset->m_entities.snapshot()));
+            auto read = std::make_shared<const XmlEntityTables::Snapshot>(subset->m_entities.snapshot());
+            tables = alone ? storeCachedDtd(key, std::move(read)) : std::move(read);
         }
         m_entities.merge(*tables, [this](const UnicodeString& name) { return intern(name); });
     } catch (const LxError&) {

@@ -9,6 +9,8 @@
 
 #include <unicode/uchar.h>
 
+#include <filesystem>
+
 namespace VexoCommon {
 
 namespace {
@@ -18,6 +20,16 @@ bool isQuote(UChar32 c) {
 }
 
 }  // namespace
+
+LxUri absoluteUri(const LxUri& uri) {
+    if (uri.isAbsolute()) return uri;
+    std::error_code error;
+    const std::filesystem::path cwd = std::filesystem::current_path(error);
+    if (error) return uri;
+    UnicodeString folder = UnicodeString::fromUTF8(cwd.string());
+    if (!folder.endsWith(u"/")) folder.append(u'/');
+    return LxUri(LxUri(folder, LxUri::URISTR_CSS), uri.toString(), LxUri::URISTR_CSS);
+}
 
 bool XmlDtdScanner::textEndsWith(const char16_t* tail) const {
     return m_text.endsWith(UnicodeString(tail));
@@ -137,6 +149,11 @@ void XmlDtdScanner::scanDeclarations(bool external) {
                     if (textEndsWith(u"<")) pi = true;
                     break;
                 case '%': m_lex.readParameterReference(external); continue;
+                case '[':
+                    // Conditional sections belong to the external subset and its entities.
+                    if (!external && textEndsWith(u"<!") && !m_lex.in().inExternalEntity())
+                        reportError(XML_UNEXPECTED_MARKED_SECTION);
+                    break;
                 case 'Y':
                     if (textEndsWith(u"<!ENTIT")) {
                         m_text.append(c);
@@ -223,7 +240,8 @@ UnicodeString XmlDtdScanner::readEntityExternalId(const UnicodeString& head) {
     // A declaration in an external subset or entity names its file relative to its own folder,
     // wherever the entity is used later.
     if (m_lex.externalSubset() || m_lex.in().depth() > 0)
-        return LxUri(LxUri(m_lex.in().baseUri(), LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS).toString();
+        return absoluteUri(LxUri(LxUri(m_lex.in().baseUri(), LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS))
+            .toString();
     return systemId;
 }
 

@@ -8,6 +8,11 @@
 
 namespace VexoCommon {
 
+/// A relative URI made absolute against the working directory: what a declaration names keeps
+/// its place when it is used from another input, and equal relative names read in different
+/// working directories stay different.
+LxUri absoluteUri(const LxUri& uri);
+
 class XmlDtdScanner {
 public:
     static constexpr UChar32 END = XmlLexer::END;

@@ -52,6 +52,13 @@ char16_t XmlEntityTables::predefinedCharacter(LxName name) const {
     return 0;
 }
 
+void XmlEntityTables::declareParameterEntitiesIn(
+    XmlEntityTables& to, const std::function<UnicodeString(const UnicodeString&)>& resolve) const {
+    for (const auto& [id, text] : m_parameter) to.declare(LxName(LxNameEnum(id)), true, false, text);
+    for (const auto& [id, systemId] : m_externalParameter)
+        to.declare(LxName(LxNameEnum(id)), true, true, resolve(systemId));
+}
+
 XmlEntityTables::Snapshot XmlEntityTables::snapshot() const {
     return {toTexts(m_general), toTexts(m_parameter), toTexts(m_externalGeneral),
             toTexts(m_externalParameter)};

@@ -59,6 +59,12 @@ public:
         return (parameter ? m_externalParameter : m_externalGeneral).count(name) &&
                !(parameter ? m_parameter : m_general).count(name);
     }
+    /// Whether any parameter entity is declared.
+    bool hasParameterEntities() const { return !m_parameter.empty() || !m_externalParameter.empty(); }
+    /// Declares these parameter entities in to, each as declare() would; resolve gives the system
+    /// identifier that an external one has there.
+    void declareParameterEntitiesIn(XmlEntityTables& to,
+                                    const std::function<UnicodeString(const UnicodeString&)>& resolve) const;
     /// The character of a predefined entity that keeps its standard text; 0 for any other name.
     char16_t predefinedCharacter(LxName name) const;
 

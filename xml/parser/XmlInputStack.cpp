@@ -89,7 +89,7 @@ UChar32 XmlInputStack::readSlow() {
         if (m_halted) return END;
         XmlInput* in = m_input.get();
         if (!in) return END;
-        if (in->pos >= in->end && !in->refill()) {
+        if (in->pos >= in->end && !refill(in)) {
             if (in->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
             if (m_saved.empty()) return END;
             popInput();
@@ -108,7 +108,7 @@ UChar32 XmlInputStack::readSlow() {
         if (c == CARRIAGE_RETURN) {
             // CR LF and CR NEL are one line end; the character after a lone CR stays unread.
             if (in->pos >= in->end) {
-                in->refill();
+                refill(in);
                 if (in->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
             }
             if (in->pos < in->end) {
@@ -129,6 +129,15 @@ UChar32 XmlInputStack::readSlow() {
         ++m_column;
         return c;
     }
+}
+
+bool XmlInputStack::atInputEnd() {
+    if (m_halted || !m_input) return true;
+    if (!m_pushback.empty()) return false;
+    XmlInput* in = m_input.get();
+    if (in->pos < in->end || refill(in)) return false;
+    if (in->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
+    return true;
 }
 
 bool XmlInputStack::takePlainAttributeValue(UnicodeString& value) {
@@ -202,7 +211,7 @@ void XmlInputStack::scanRun(UnicodeString& out, unsigned char mask) {
         const int start = takeRun(in, mask);
         if (in->pos > start) out.append(in->units() + start, in->pos - start);
         // A run that reaches the end of the units goes on after the next refill.
-        if (in->pos < in->end || in->isText() || m_halted || !in->refill()) {
+        if (in->pos < in->end || in->isText() || m_halted || !refill(in)) {
             if (in->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
             return;
         }
@@ -242,7 +251,7 @@ void XmlInputStack::reset() {
     m_systemId.remove();
     m_baseUri.remove();
     m_encodingName.remove();
-    m_poppedBytes = m_expandedUnits = 0;
+    m_expandedUnits = 0;
 }
 
 void XmlInputStack::open(std::istream* stream, std::unique_ptr<std::istream> owned,
@@ -476,10 +485,18 @@ void XmlInputStack::applyDeclaredEncoding(const UnicodeString& name, bool textDe
 
 // Nested inputs
 
-long long XmlInputStack::totalBytesRead() const {
-    long long total = m_poppedBytes + (m_input ? m_input->bytesRead() : 0);
-    for (const SavedInput& saved : m_saved) total += saved.input->bytesRead();
-    return total;
+long long XmlInputStack::documentBytes() const {
+    const XmlInput* document = m_saved.empty() ? m_input.get() : m_saved.front().input.get();
+    return document ? document->bytesRead() : 0;
+}
+
+bool XmlInputStack::refill(XmlInput* in) {
+    if (!in->refill()) return false;
+    // The document's own text is input; an external entity's is expansion, however often the
+    // entity is read, so that neither many uses of one file nor an entity that decodes to far
+    // more than its bytes can outgrow the document.
+    if (!m_saved.empty() && !in->isText()) return checkExpansion(LxName(), false, in->end);
+    return true;
 }
 
 bool XmlInputStack::checkExpansion(LxName entity, bool parameter, long long units) {
@@ -498,7 +515,7 @@ bool XmlInputStack::checkExpansion(LxName entity, bool parameter, long long unit
         }
     }
     m_expandedUnits += units;
-    if (m_expandedUnits > EXPANSION_FREE_UNITS && m_expandedUnits > EXPANSION_RATIO * totalBytesRead()) {
+    if (m_expandedUnits > EXPANSION_FREE_UNITS && m_expandedUnits > EXPANSION_RATIO * documentBytes()) {
         halt();
         m_errors.reportError(XML_EXPANSION_LIMIT);
         return false;
@@ -515,9 +532,19 @@ bool XmlInputStack::pushText(const UnicodeString& text, LxName entity, bool para
     return true;
 }
 
+bool XmlInputStack::inExternalEntity() const {
+    if (m_saved.empty()) return false;
+    if (!m_input->isText()) return true;
+    // The first saved input is the document.
+    return std::any_of(m_saved.begin() + 1, m_saved.end(),
+                       [](const SavedInput& saved) { return !saved.input->isText(); });
+}
+
 bool XmlInputStack::pushStream(const UnicodeString& systemId, LxName entity, bool parameter) {
     if (!checkExpansion(entity, parameter, 0)) return false;
-    LxUri uri(LxUri(m_baseUri, LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS);
+    // An entity declared elsewhere than in the document was resolved where it was declared; one
+    // that the document declares names its file relative to the document, wherever it is used.
+    LxUri uri(LxUri(documentBaseUri(), LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS);
     std::istream* stream = uri.getStream(nullptr, nullptr, false);
     if (!stream) {
         if (uri.isFile()) throwIOError(IO_CANNOT_OPEN_FILE, SOURCE_PARSER_PUSH_STREAM, uri.toString());
@@ -547,7 +574,6 @@ void XmlInputStack::saveInput() {
 
 void XmlInputStack::popInput() {
     if (m_saved.empty()) return;
-    if (m_input && !m_input->isText()) m_poppedBytes += m_input->bytesRead();
     SavedInput& saved = m_saved.back();
     m_input = std::move(saved.input);
     m_line = saved.line;

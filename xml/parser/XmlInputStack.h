@@ -36,10 +36,14 @@ public:
     /// The end mark that read() returns when the input is exhausted; U+FFFF is a character.
     static constexpr UChar32 END = -1;
 
-    /// Expansion may reach this many UTF-16 units before its ratio to the input is checked: a
-    /// document may use entities freely, but not to turn kilobytes into gigabytes.
+    /// Expansion may reach this many UTF-16 units before its ratio to the document is checked: a
+    /// document may use entities freely, but not to turn kilobytes into gigabytes. Expansion is
+    /// every unit read from an entity, each time the entity is used: an internal entity's
+    /// replacement text and an external entity's decoded text alike, wherever the latter comes
+    /// from (a file, an archive's entry, the network).
     static constexpr long long EXPANSION_FREE_UNITS = 8LL * 1024 * 1024;
-    /// Beyond the free amount, expansion may not exceed this multiple of the bytes read.
+    /// Beyond the free amount, expansion may not exceed this multiple of the bytes read from the
+    /// document itself.
     static constexpr long long EXPANSION_RATIO = 100;
 
     /// Reports go to errors; features is the parser's table of features, read as it changes.
@@ -69,6 +73,9 @@ public:
         return readSlow();
     }
     void unread(UChar32 c) { m_pushback.push_back(c); }
+    /// The next character of the current input alone: END at its end, where read() would go on
+    /// with the input that it interrupts. What is read so and put back stays with this input.
+    UChar32 readOwn() { return atInputEnd() ? END : read(); }
     /// The next character without taking it: in place when it is plain ASCII, else read and put
     /// back.
     UChar32 peek() {
@@ -130,6 +137,12 @@ public:
     void setXml11(bool xml11) { m_xml11 = xml11; }
     /// How many inputs the current one interrupts.
     size_t depth() const { return m_saved.size(); }
+    /// Whether an external entity is being read: the current input, or one that it interrupts.
+    bool inExternalEntity() const;
+    /// The base of the document's own references, whatever input is being read.
+    const UnicodeString& documentBaseUri() const {
+        return m_saved.empty() ? m_baseUri : m_saved.front().baseUri;
+    }
     bool hasInput() const { return m_input != nullptr; }
 
     // Opening and closing
@@ -184,6 +197,8 @@ public:
 
 private:
     UChar32 readSlow();
+    // Whether nothing is pushed back and the current input has no more units.
+    bool atInputEnd();
     // Takes the run of in's units from its position that need no attention under mask, counting
     // lines and columns; gives the run's first position (the run ends at in->pos).
     int takeRun(XmlInput* in, unsigned char mask);
@@ -191,7 +206,10 @@ private:
     void saveInput();
     void startInput(std::istream* stream, std::vector<std::unique_ptr<std::istream>> owned);
     bool checkExpansion(LxName entity, bool parameter, long long units);
-    long long totalBytesRead() const;
+    // Decodes more units of in; an external entity's units count as expansion. False at the end
+    // of in, and when the expansion grows too large (after a report that ends the document).
+    bool refill(XmlInput* in);
+    long long documentBytes() const;
     void setDetectedEncoding(XmlEncodingKind kind, bool bom);
     // The three beginnings that tell an encoding: a byte-order mark (after its first byte), a
     // zero byte, and "<" (taken) followed by zero bytes or not.
@@ -224,7 +242,6 @@ private:
     UnicodeString m_systemId;
     UnicodeString m_baseUri;
     UnicodeString m_encodingName;
-    long long m_poppedBytes = 0;
     long long m_expandedUnits = 0;
 };
 

@@ -175,9 +175,11 @@ void XmlLexer::readLiteralInto(UnicodeString& value, XmlLiteralMode mode, Unicod
             expandInAttribute(value);
             continue;
         }
-        if (c == '%' && entityValue && m_externalSubset) {
-            // Outside the internal subset a parameter reference in an entity value stands for the
-            // parameter entity's text, as the character-entity files of published DTDs rely on.
+        if (c == '%' && entityValue && (m_externalSubset || m_in.inExternalEntity())) {
+            // Outside the internal subset (in the external subset, or in an external parameter
+            // entity that the internal subset reads) a parameter reference in an entity value
+            // stands for the parameter entity's text, as the character-entity files of published
+            // DTDs rely on.
             const UChar32 next = read();
             if (next != END) unread(next);
             if (isNameStartChar(next)) {
@@ -340,8 +342,11 @@ bool XmlLexer::pushStream(const UnicodeString& systemId, LxName entity, bool par
 void XmlLexer::readTextDeclaration() {
     UnicodeString look;
     UChar32 c = END;
+    // The look ahead stays inside the entity: an entity shorter than a declaration's start must
+    // not hand its characters to the input it interrupts, where they would be read as that
+    // input's own and escape the check for recursion.
     while (look.length() < 6) {
-        c = m_in.read();
+        c = m_in.readOwn();
         if (c == END || isXmlWhitespace(c)) break;
         look.append(c);
     }

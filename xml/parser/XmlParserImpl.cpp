@@ -40,6 +40,14 @@ bool allWhitespace(const UnicodeString& text, int from) {
     return true;
 }
 
+// "1." and digits other than 1.1: a version of XML 1.0, which its documents are read as.
+bool isXml10Version(const UnicodeString& version) {
+    if (version.length() < 3 || !version.startsWith(u"1.")) return false;
+    for (int i = 2; i < version.length(); ++i)
+        if (version[i] < u'0' || version[i] > u'9') return false;
+    return true;
+}
+
 }  // namespace
 
 // Construction and reset
@@ -165,16 +173,22 @@ LxXmlParser::EventType XmlParserImpl::nextToken() {
         case END_TAG: m_namespaces->popScope(); break;
         default: break;
     }
-    switch (peekTokenKind()) {
-        case START_TAG_TOKEN: parseStartTag(); break;
-        case END_TAG_TOKEN: parseEndTag(); break;
-        case TEXT_TOKEN: parseText(); break;
-        case REFERENCE_TOKEN: parseReferenceToken(); break;
-        case PI_TOKEN: parsePI(); break;
-        case MARKUP_TOKEN: parseMarkup(); break;
-        default: finishDocument(); break;
+    for (;;) {
+        switch (peekTokenKind()) {
+            case START_TAG_TOKEN: parseStartTag(); break;
+            case END_TAG_TOKEN: parseEndTag(); break;
+            case TEXT_TOKEN: parseText(); break;
+            case REFERENCE_TOKEN: parseReferenceToken(); break;
+            case PI_TOKEN: parsePI(); break;
+            case MARKUP_TOKEN:
+                // Broken markup, once reported, is no event: the step goes on with what follows,
+                // so that no event is handed out twice.
+                if (!parseMarkup()) continue;
+                break;
+            default: finishDocument(); break;
+        }
+        return m_eventType;
     }
-    return m_eventType;
 }
 
 LxXmlParser::EventType XmlParserImpl::next() {
@@ -483,28 +497,30 @@ void XmlParserImpl::parseComment() {
     }
 }
 
-void XmlParserImpl::parseMarkup() {
+bool XmlParserImpl::parseMarkup() {
     m_tokenKind = NO_TOKEN;
     UChar32 c = read();
     if (c == '[') {
         const LxName name = readName();
-        if (name.toString() == u"CDATA") {
-            c = read();
-            if (c == '[') {
-                parseCData();
-                return;
-            }
-            reportError(XML_INVALID_CDATA_SYNTAX);
+        const bool cdata = name.toString() == u"CDATA";
+        if (cdata && (c = read()) == '[') {
+            parseCData();
+            return true;
         }
-        // Anything else is skipped up to "]>".
+        // Content holds no conditional or other marked sections: they belong to the DTD.
+        if (cdata)
+            reportError(XML_INVALID_CDATA_SYNTAX);
+        else
+            reportError(XML_UNEXPECTED_MARKED_SECTION, name.toString());
+        // After the report the markup is passed over up to "]>".
         UChar32 previous = 0;
         for (;;) {
             c = read();
             if (c == END) {
-                if (!m_lex.in().halted()) reportError(XML_UNTERMINATED_CDATA);
-                return;
+                if (cdata && !m_lex.in().halted()) reportError(XML_UNTERMINATED_CDATA);
+                return false;
             }
-            if (previous == ']' && c == '>') return;
+            if (previous == ']' && c == '>') return false;
             previous = c;
         }
     }
@@ -512,18 +528,20 @@ void XmlParserImpl::parseMarkup() {
         c = read();
         if (c == '-') {
             parseComment();
-            return;
+            return true;
         }
         if (c != END) unread(c);
         reportError(XML_INVALID_COMMENT_SYNTAX);
-        return;
+        return false;
     }
     if (c != END) unread(c);
     const LxName name = readName();
-    if (name.toString() == u"DOCTYPE")
-        parseDocdecl();
-    else
+    if (name.toString() != u"DOCTYPE") {
         reportError(XML_UNEXPECTED_MARKUP, name.toString());
+        return false;
+    }
+    parseDocdecl();
+    return true;
 }
 
 void XmlParserImpl::parsePI() {
@@ -583,10 +601,10 @@ void XmlParserImpl::parseXmlDeclaration() {
         if (read() != '=') reportError(XML_MISSING_DECLARATION_EQUALS, u"<?xml version");
         skipWhitespace();
         const UnicodeString version = readLiteral(LITERAL_PLAIN);
-        if (version == u"1.0")
-            m_lex.in().setXml11(false);
-        else if (version == u"1.1")
+        if (version == u"1.1")
             m_lex.in().setXml11(true);
+        else if (isXml10Version(version))
+            m_lex.in().setXml11(false);
         else
             reportError(XML_UNSUPPORTED_VERSION, version);
         ws = skipWhitespace();

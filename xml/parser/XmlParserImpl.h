@@ -123,7 +123,8 @@ private:
     void parseText();
     void parseCData();
     void parseComment();
-    void parseMarkup();
+    /// After "<!": false when what was read makes no event (a marked section, reported).
+    bool parseMarkup();
     void parsePI();
     void parseXmlDeclaration();
     void parseReferenceToken();

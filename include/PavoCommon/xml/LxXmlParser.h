@@ -29,7 +29,7 @@ enum LxXmlErrorCode : unsigned short {
     XML_UNEXPECTED_CHARACTER = 0x180C,
     XML_UNEXPECTED_WHITESPACE = 0x180D,
     XML_TEXT_AT_TOP_LEVEL = 0x180E,
-    XML_UNEXPECTED_MARKED_SECTION = 0x180F,  ///< has a text, but the parser does not raise it
+    XML_UNEXPECTED_MARKED_SECTION = 0x180F,  ///< "<![" in content that does not begin a CDATA section
     XML_UNEXPECTED_CDATA_END = 0x1810,
     XML_UNTERMINATED_CDATA = 0x1811,
     XML_UNTERMINATED_COMMENT = 0x1812,
@@ -106,9 +106,11 @@ enum LxXmlErrorCode : unsigned short {
 ///     LxUri::setUriReferenceResolver(&resolver);
 ///
 /// A remote entity that cannot be fetched is skipped; a local one that cannot be opened is an
-/// error. Expansion is bounded: an entity that refers to itself while it is being expanded, and
-/// expansion beyond 100 times the input once it has passed 8 Mi characters, end the document with
-/// XML_RECURSIVE_ENTITY or XML_EXPANSION_LIMIT, also when a callback is registered.
+/// error. Expansion is bounded: an entity that refers to itself while it is being expanded,
+/// directly or through others, internal or external, ends the document with XML_RECURSIVE_ENTITY;
+/// the text read from entities (each use of an internal or external entity counts) beyond 100
+/// times the document's own bytes, once it has passed 8 Mi characters, ends it with
+/// XML_EXPANSION_LIMIT; both also when a callback is registered.
 class PAVO_EXPORT LxXmlParser : public LxRCObject {
     LX_DECLARE_TYPE(LxRCObject, 0x07416767, u"LxXmlParser")
 

@@ -1,6 +1,7 @@
 // The document type declaration, entities, external subsets and the limits of expansion.
 #include <gtest/gtest.h>
 
+#include "containers/zip/ZipBuilder.h"
 #include "support/TempDir.h"
 #include "xml/parser/ParserTestSupport.h"
 
@@ -79,8 +80,18 @@ TEST(XmlParserEntities, DeclarationErrorsAreReported) {
         {"<!DOCTYPE a [<!ENTITY pic SYSTEM 'p.gif' NDATA gif>]><a/>", {}},
         {"<!DOCTYPE a PUBLIC 'p'><a/>", {}},
         {"<!DOCTYPE a [<!ENTITY % p '<!ENTITY q \"Q\">'>%p;]><a>&q;</a>", {}},
+        {"<!DOCTYPE a [<![INCLUDE[<!ENTITY x 'y'>]]>]><a/>", {XML_UNEXPECTED_MARKED_SECTION}},
+        {"<!DOCTYPE a [<!ENTITY % p '<![IGNORE[]]>'>%p;]><a/>", {XML_UNEXPECTED_MARKED_SECTION}},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.xml).codes, c.codes) << "for " << c.xml;
+    // An external parameter entity that the internal subset reads may hold one.
+    TempDir folder;
+    folder.write("c.ent", "<![INCLUDE[<!ENTITY x 'y'>]]>");
+    std::vector<unsigned short> codes;
+    EXPECT_EQ(eventsOfFile(folder.write("d.xml", "<!DOCTYPE a [<!ENTITY % c SYSTEM 'c.ent'>%c;]><a>&x;</a>"),
+                           &codes),
+              "START_TAG {}:a\nTEXT [y]\nEND_TAG {}:a\nEND_DOCUMENT\n");
+    EXPECT_TRUE(codes.empty());
     EXPECT_EQ(parse("<!DOCTYPE a [<!ENTITY % p '<!ENTITY q \"Q\">'>%p;]><a>&q;</a>").events,
               "START_TAG {}:a\nTEXT [Q]\nEND_TAG {}:a\nEND_DOCUMENT\n");
 }
@@ -149,6 +160,88 @@ TEST(XmlParserEntities, RecursionAndRunawayExpansionEndTheDocument) {
     EXPECT_TRUE(parse(many + "</a>").codes.empty());
 }
 
+TEST(XmlParserEntities, RecursionThroughExternalEntitiesEndsTheDocument) {
+    // An entity shorter than a text declaration's start is read ahead whole; it stays an entity
+    // being expanded all the same.
+    TempDir folder;
+    folder.write("self.ent", "&self;");
+    folder.write("a.ent", "a &b; a");
+    folder.write("b.ent", "&a;");
+    folder.write("viaInternal.ent", "&i;");
+    folder.write("p.ent", "%p;");
+    folder.write("q.ent", "%r;");
+    folder.write("r.ent", "<!ENTITY x 'x'>%q;");
+    const char* const documents[] = {
+        "<!DOCTYPE d [<!ENTITY self SYSTEM 'self.ent'>]><d>&self;</d>",
+        "<!DOCTYPE d [<!ENTITY a SYSTEM 'a.ent'><!ENTITY b SYSTEM 'b.ent'>]><d>&a;</d>",
+        "<!DOCTYPE d [<!ENTITY e SYSTEM 'viaInternal.ent'><!ENTITY i '&e;'>]><d>&i;</d>",
+        "<!DOCTYPE d [<!ENTITY % p SYSTEM 'p.ent'>%p;]><d/>",
+        "<!DOCTYPE d [<!ENTITY % q SYSTEM 'q.ent'><!ENTITY % r SYSTEM 'r.ent'>%q;]><d/>",
+    };
+    for (const char* xml : documents) {
+        const std::string doc = folder.write("d.xml", xml);
+        std::vector<unsigned short> codes;
+        EXPECT_NE(eventsOfFile(doc, &codes).find("END_DOCUMENT"), std::string::npos) << xml;
+        ASSERT_FALSE(codes.empty()) << xml;
+        EXPECT_EQ(codes.front(), XML_RECURSIVE_ENTITY) << xml;
+        try {
+            eventsOfFile(doc);
+            ADD_FAILURE() << "no error for " << xml;
+        } catch (const LxError& e) {
+            EXPECT_EQ(e.getErrorCode(), XML_RECURSIVE_ENTITY) << xml;
+        }
+    }
+    // In an external subset, whose errors are thrown even to a host with a callback.
+    folder.write("x.dtd", "<!ENTITY % p SYSTEM 'p.ent'>%p;");
+    const std::string doc = folder.write("s.xml", "<!DOCTYPE d SYSTEM 'x.dtd'><d/>");
+    std::vector<unsigned short> codes;
+    try {
+        eventsOfFile(doc, &codes);
+        ADD_FAILURE() << "no error for the external subset";
+    } catch (const LxError& e) {
+        EXPECT_EQ(e.getErrorCode(), XML_RECURSIVE_ENTITY);
+    }
+}
+
+TEST(XmlParserEntities, ExternalEntitiesCountAsExpansionEachTimeTheyAreRead) {
+    // A small document that reads one external entity of 100 KB two hundred times, from a file
+    // or from an archive's entry, would build 20 MB of text.
+    TempDir folder;
+    const std::string big(100 * 1024, 'x');
+    folder.write("big.ent", big);
+    const std::string archive = folder.write("a.zip", ziptest::buildZip({{"big.txt", big}}));
+    std::string uses;
+    for (int i = 0; i < 200; ++i) uses += "&big;";
+    for (const std::string& systemId : {std::string("big.ent"), "jar:file://" + archive + "!/big.txt"}) {
+        const std::string doc = folder.write(
+            "d.xml", "<!DOCTYPE d [<!ENTITY big SYSTEM '" + systemId + "'>]><d>" + uses + "</d>");
+        std::vector<unsigned short> codes;
+        EXPECT_NE(eventsOfFile(doc, &codes).find("END_DOCUMENT"), std::string::npos) << systemId;
+        EXPECT_EQ(codes.size() > 0 ? codes.front() : 0, XML_EXPANSION_LIMIT) << systemId;
+        try {
+            eventsOfFile(doc);
+            ADD_FAILURE() << "no error for " << systemId;
+        } catch (const LxError& e) {
+            EXPECT_EQ(e.getErrorCode(), XML_EXPANSION_LIMIT) << systemId;
+        }
+    }
+    // A book whose chapters are external entities, each read once, still loads.
+    std::string chapters, declarations;
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "c" + std::to_string(i);
+        folder.write(name + ".xml", "<c>" + std::string(1024 * 1024, 'a' + i) + "</c>");
+        declarations += "<!ENTITY " + name + " SYSTEM '" + name + ".xml'>";
+        chapters += "&" + name + ";";
+    }
+    const std::string book =
+        folder.write("book.xml", "<!DOCTYPE b [" + declarations + "]><b>" + chapters + "</b>");
+    std::vector<unsigned short> codes;
+    const std::string events = eventsOfFile(book, &codes);
+    EXPECT_TRUE(codes.empty());
+    for (char letter = 'a'; letter < 'a' + 4; ++letter)
+        EXPECT_NE(events.find("TEXT [" + std::string(1024 * 1024, letter) + "]"), std::string::npos);
+}
+
 TEST(XmlParserEntities, ExternalEntitiesAndSubsetsResolveAgainstTheirOwnFolders) {
     TempDir folder;
     folder.write(
@@ -173,6 +266,37 @@ TEST(XmlParserEntities, ExternalEntitiesAndSubsetsResolveAgainstTheirOwnFolders)
     const fs::path before = fs::current_path();
     fs::current_path(folder.root());
     EXPECT_EQ(eventsOfFile("doc/d.xml", &codes), expected);
+    fs::current_path(before);
+}
+
+TEST(XmlParserEntities, AnEntityNamesItsFileRelativeToWhereItIsDeclared) {
+    // ent is declared by the text of intpe, which the document reads; intpe's value is the text of
+    // an external parameter entity in another folder, since a parameter reference in an entity
+    // value inside an external parameter entity stands for the entity's text. chap and note are
+    // declared by the document: note is found beside the document, though used inside chap.
+    TempDir folder;
+    folder.write("one/pe.ent", "<!ENTITY % extpe SYSTEM '../two/extpe.ent'><!ENTITY % intpe \"%extpe;\">");
+    folder.write("two/extpe.ent", "<!ENTITY ent SYSTEM 'ent.txt'>");
+    for (const char* place : {"", "one/", "two/"}) {
+        folder.write(std::string(place) + "ent.txt", std::string("ent from [") + place + "]");
+        folder.write(std::string(place) + "note.txt", std::string("note from [") + place + "]");
+    }
+    folder.write("one/chap.xml", "<c>&note;</c>");
+    const std::string doc = folder.write(
+        "d.xml",
+        "<!DOCTYPE d [<!ENTITY % pe SYSTEM 'one/pe.ent'>%pe;%intpe;"
+        "<!ENTITY chap SYSTEM 'one/chap.xml'><!ENTITY note SYSTEM 'note.txt'>]><d>&ent;&chap;</d>");
+    const std::string expected =
+        "START_TAG {}:d\nTEXT [ent from []]\nSTART_TAG {}:c\nTEXT [note from []]\nEND_TAG {}:c\n"
+        "END_TAG {}:d\nEND_DOCUMENT\n";
+    std::vector<unsigned short> codes;
+    EXPECT_EQ(eventsOfFile(doc, &codes), expected);
+    EXPECT_TRUE(codes.empty());
+    // Named by a relative path, the document's base is relative too; what is resolved once is
+    // not resolved again where it is used.
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.root().parent_path());
+    EXPECT_EQ(eventsOfFile((folder.root().filename() / "d.xml").string(), &codes), expected);
     fs::current_path(before);
 }
 
@@ -243,6 +367,32 @@ TEST(XmlParserEntities, TheDtdCacheServesASubsetOnceAndTellsFoldersApart) {
     fs::current_path(before);
     fs::remove(one.root() / "x.dtd");
     EXPECT_EQ(eventsOfFile(docOne), "START_TAG {}:d\nTEXT [one]\nEND_TAG {}:d\nEND_DOCUMENT\n");
+}
+
+TEST(XmlParserEntities, ParameterEntitiesOfTheInternalSubsetHoldInTheExternalOne) {
+    // The DTD's own defaults serve a document that declares no parameter entities, before and
+    // after one that overrides them; an external parameter entity of the document is found
+    // beside the document, not beside the DTD.
+    TempDir folder;
+    folder.write(
+        "dtd/x.dtd",
+        "<!ENTITY % name 'default'><!ENTITY % mod 'IGNORE'><!ENTITY % ext SYSTEM 'ext.ent'>\n"
+        "<!ENTITY full '[%name;]'><![%mod;[<!ENTITY part 'included'>]]><!ENTITY part 'ignored'>%ext;");
+    folder.write("dtd/ext.ent", "<!ENTITY from 'beside the DTD'>");
+    folder.write("ext.ent", "<!ENTITY from 'beside the document'>");
+    const std::string plain =
+        folder.write("plain.xml", "<!DOCTYPE d SYSTEM 'dtd/x.dtd'><d>&full;&part;&from;</d>");
+    const std::string own =
+        folder.write("own.xml",
+                     "<!DOCTYPE d SYSTEM 'dtd/x.dtd' [<!ENTITY % name 'mine'><!ENTITY % mod 'INCLUDE'>"
+                     "<!ENTITY % ext SYSTEM 'ext.ent'>]><d>&full;&part;&from;</d>");
+    const std::string defaults =
+        "START_TAG {}:d\nTEXT [[default]ignoredbeside the DTD]\nEND_TAG {}:d\nEND_DOCUMENT\n";
+    const std::string overridden =
+        "START_TAG {}:d\nTEXT [[mine]includedbeside the document]\nEND_TAG {}:d\nEND_DOCUMENT\n";
+    EXPECT_EQ(eventsOfFile(plain), defaults);
+    EXPECT_EQ(eventsOfFile(own), overridden);
+    EXPECT_EQ(eventsOfFile(plain), defaults);
 }
 
 TEST(XmlParserEntities, ExternalSubsetErrorsAreThrownUnlessDropped) {

@@ -50,6 +50,7 @@ TEST(XmlParserErrors, EachCodeCarriesTheTextOfItsMessage) {
         {XML_UNEXPECTED_CHARACTER, "<a></a x>", "Unexpected character: x"},
         {XML_UNEXPECTED_WHITESPACE, "< a/>", "Unexpected whitespace after '<'."},
         {XML_TEXT_AT_TOP_LEVEL, "x<a/>", "Unexpected text at top level of the document: U+0078 (x)"},
+        {XML_UNEXPECTED_MARKED_SECTION, "<a><![INCLUDE[x]]></a>", "Unexpected '<![INCLUDE'."},
         {XML_UNEXPECTED_CDATA_END, "<a>]]></a>", "Unexpected ']]>'."},
         {XML_UNTERMINATED_CDATA, "<a><![CDATA[x",
          "Unexpected end of input while looking for CDATA section terminator ']]>'."},

@@ -1,4 +1,6 @@
 // Events, markup and accessors of the library's pull parser.
+#include <PavoCommon/xml/LxDocument.h>
+
 #include <gtest/gtest.h>
 
 #include "xml/parser/ParserTestSupport.h"
@@ -241,12 +243,62 @@ TEST(XmlParser, WellFormednessErrorsAreReportedAndParsingGoesOn) {
         {"x<a/>", {XML_TEXT_AT_TOP_LEVEL, XML_TEXT_AT_TOP_LEVEL}},
         {"\r&quot;<a/>", {XML_TEXT_AT_TOP_LEVEL, XML_TEXT_AT_TOP_LEVEL, XML_TEXT_AT_TOP_LEVEL}},
         {"<?xml version='2.0'?><a/>", {XML_UNSUPPORTED_VERSION}},
+        // Any other "1." and digits is a version of XML 1.0, read as 1.0.
+        {"<?xml version='1.7'?><a/>", {}},
+        {"<?xml version='1.10'?><a/>", {}},
+        {"<?xml version='1.'?><a/>", {XML_UNSUPPORTED_VERSION}},
+        {"<?xml version='1.x'?><a/>", {XML_UNSUPPORTED_VERSION}},
+        {"<?xml version='11.0'?><a/>", {XML_UNSUPPORTED_VERSION}},
         {"<a/><?xml version='1.0'?>", {XML_UNEXPECTED_XML_DECLARATION}},
         {"<?xml version='1.0'?><?xml version='1.0'?><a/>", {XML_UNEXPECTED_XML_DECLARATION}},
         {"<a><!FOO></a>", {XML_UNEXPECTED_MARKUP}},
         {"<a>\x01</a>", {XML_INVALID_CHARACTER}},
     };
     for (const Case& c : cases) EXPECT_EQ(codesOf(c.xml), c.codes) << "for " << c.xml;
+}
+
+TEST(XmlParser, BrokenMarkupInContentIsAnErrorAndNoEvent) {
+    // Marked sections other than CDATA belong to the DTD; in content they and other broken "<!"
+    // markup are refused, and with a callback they are passed over without handing out the
+    // event before them a second time.
+    struct Case {
+        const char* xml;
+        unsigned short code;
+        const char* events;
+    };
+    const Case cases[] = {
+        {"<r><a><![INCLUDE[x]]>t</a></r>", XML_UNEXPECTED_MARKED_SECTION,
+         "START_TAG {}:r\nSTART_TAG {}:a\nTEXT [t]\nEND_TAG {}:a\nEND_TAG {}:r\nEND_DOCUMENT\n"},
+        {"<r><a/><![IGNORE[<b>]]><c/></r>", XML_UNEXPECTED_MARKED_SECTION,
+         "START_TAG {}:r\nSTART_TAG {}:a\nEND_TAG {}:a\nSTART_TAG {}:c\nEND_TAG {}:c\nEND_TAG "
+         "{}:r\nEND_DOCUMENT\n"},
+        {"<r>x<![ INCLUDE [y]]>z</r>", XML_UNEXPECTED_MARKED_SECTION,
+         "START_TAG {}:r\nTEXT [xz]\nEND_TAG {}:r\nEND_DOCUMENT\n"},
+        {"<r><a><![cdata[x]]>t</a></r>", XML_UNEXPECTED_MARKED_SECTION,
+         "START_TAG {}:r\nSTART_TAG {}:a\nTEXT [t]\nEND_TAG {}:a\nEND_TAG {}:r\nEND_DOCUMENT\n"},
+        {"<r><a><![CDATA x]>t</a></r>", XML_INVALID_CDATA_SYNTAX,
+         "START_TAG {}:r\nSTART_TAG {}:a\nTEXT [t]\nEND_TAG {}:a\nEND_TAG {}:r\nEND_DOCUMENT\n"},
+        {"<r><a><!FOO>t</a></r>", XML_UNEXPECTED_MARKUP,
+         "START_TAG {}:r\nSTART_TAG {}:a\nTEXT [>t]\nEND_TAG {}:a\nEND_TAG {}:r\nEND_DOCUMENT\n"},
+        {"<r><a><!-x>t</a></r>", XML_INVALID_COMMENT_SYNTAX,
+         "START_TAG {}:r\nSTART_TAG {}:a\nTEXT [x>t]\nEND_TAG {}:a\nEND_TAG {}:r\nEND_DOCUMENT\n"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.xml);
+        ErrorLog log;
+        auto p = parserOn(in, &log);
+        EXPECT_EQ(pavotest::events(*p, false), c.events) << "for " << c.xml;
+        EXPECT_EQ(log.codes, std::vector<unsigned short>{c.code}) << "for " << c.xml;
+        // Without a callback the document is refused, and so is its load.
+        try {
+            eventsOf(c.xml);
+            ADD_FAILURE() << "no error for " << c.xml;
+        } catch (const LxError& e) {
+            EXPECT_EQ(e.getErrorCode(), c.code) << "for " << c.xml;
+        }
+        LxPtr<LxDocument> doc(new LxDocument);
+        EXPECT_THROW(doc->loadXml(UnicodeString::fromUTF8(c.xml), nullptr), LxError) << "for " << c.xml;
+    }
 }
 
 TEST(XmlParser, EndTagsThatNameTheirElementCountPositionsAsAnyTag) {
