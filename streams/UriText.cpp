@@ -7,6 +7,8 @@
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 
+#include <string>
+
 namespace VexoCommon::uritext {
 
 namespace {
@@ -29,20 +31,40 @@ bool startsWithNoCase(const UnicodeString& s, const char16_t* prefix, int n) {
     return s.length() >= n && s.caseCompare(0, n, prefix, 0, n, U_FOLD_CASE_DEFAULT) == 0;
 }
 
-// Removes dot segments: "/./" becomes "/", and "/seg/../" becomes "/" while a "/" stands before.
+// Removes dot segments: every "/./" becomes "/", and then each "/seg/../" becomes "/" while a "/"
+// stands before it; the first "/../" without one ends the removal. Each rule, applied at its first
+// match, leaves no match before that place, and the "/../" rule never makes a "/./": so one pass
+// per rule does what applying the rules one match at a time does, in linear time.
 void removeDotSegments(UnicodeString& r) {
-    for (;;) {
-        int i = r.indexOf(u"/./", 3, 0);
-        if (i >= 0) {
-            r.replace(i, 3, u"/", 1);
+    if (r.indexOf(u"/.", 2, 0) < 0) return;
+    std::u16string plain;
+    plain.reserve(static_cast<std::size_t>(r.length()));
+    for (int32_t k = 0; k < r.length(); ++k) {
+        const char16_t c = r[k];
+        const std::size_t n = plain.size();
+        if (c == u'/' && n >= 2 && plain[n - 1] == u'.' && plain[n - 2] == u'/') {
+            plain.pop_back();
             continue;
         }
-        i = r.indexOf(u"/../", 4, 0);
-        if (i <= 0) return;
-        int j = r.lastIndexOf(u'/', 0, i);
-        if (j < 0) return;
-        r = UnicodeString(r, 0, j) + UnicodeString(r, i + 3);
+        plain.push_back(c);
     }
+    std::u16string out;
+    out.reserve(plain.size());
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+        const char16_t c = plain[k];
+        const std::size_t n = out.size();
+        if (c == u'/' && n >= 3 && out.compare(n - 3, 3, u"/..") == 0) {
+            // The segment before "/..", and with it every unit that this search passes, goes.
+            const std::size_t before = n > 3 ? out.rfind(u'/', n - 4) : std::u16string::npos;
+            if (before == std::u16string::npos) {
+                out.append(plain, k, std::u16string::npos);
+                break;
+            }
+            out.resize(before);
+        }
+        out.push_back(c);
+    }
+    r.setTo(out.data(), static_cast<int32_t>(out.size()));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/TestSupport.h"
 
 using namespace VexoCommon;
@@ -72,6 +75,55 @@ TEST(Uri, ResolvesReferencesAgainstABase) {
     for (const auto& [base, reference, expected] : cases)
         EXPECT_EQ(resolve(base, reference), expected)
             << "for " << utf8(reference) << " against " << utf8(base);
+}
+
+// The rules for dot segments as stated, applied one match at a time: the first "/./" becomes "/";
+// with none left, the first "/../" takes the segment before it, unless no "/" stands before it.
+std::u16string removeDotSegmentsOneByOne(std::u16string r) {
+    for (;;) {
+        if (std::size_t i = r.find(u"/./"); i != std::u16string::npos) {
+            r.replace(i, 3, u"/");
+            continue;
+        }
+        const std::size_t i = r.find(u"/../");
+        if (i == std::u16string::npos || i == 0) return r;
+        const std::size_t j = r.rfind(u'/', i - 1);
+        if (j == std::u16string::npos) return r;
+        r = r.substr(0, j) + r.substr(i + 3);
+    }
+}
+
+TEST(Uri, RemovesDotSegmentsAsTheRulesSay) {
+    // Every reference of up to eight units over "a", "." and "/" that is a relative path.
+    const char16_t units[] = {u'a', u'.', u'/'};
+    std::vector<std::u16string> references{u""};
+    for (std::size_t from = 0, length = 1; length <= 8; ++length) {
+        const std::size_t to = references.size();
+        for (std::size_t k = from; k < to; ++k)
+            for (char16_t unit : units) references.push_back(references[k] + unit);
+        from = to;
+    }
+    for (const std::u16string& reference : references) {
+        if (reference.empty() || reference[0] == u'/') continue;
+        const UnicodeString expected =
+            UnicodeString(u"http://h") + UnicodeString(removeDotSegmentsOneByOne(u"/d/" + reference).c_str());
+        ASSERT_EQ(resolve(u"http://h/d/x", reference.c_str()), expected) << "for " << utf8(reference.c_str());
+    }
+}
+
+TEST(Uri, RemovesDotSegmentsInLinearTime) {
+    // Texts of one to two and a half million units: removing one segment at a time, each removal
+    // copying the rest of the text, takes minutes for each.
+    const int n = 400000;
+    UnicodeString ups, downs, here;
+    for (int i = 0; i < n; ++i) ups.append(u"a/../");
+    for (int i = 0; i < n / 2; ++i) downs.append(u"a/");
+    for (int i = 0; i < n / 2; ++i) downs.append(u"../");
+    for (int i = 0; i < n; ++i) here.append(u"./././");
+    const LxUri base(u"file:///srv/d/x.xml");
+    EXPECT_EQ(LxUri(base, ups).toString(), u"file:///srv/d/");
+    EXPECT_EQ(LxUri(base, downs + u"y").toString(), u"file:///srv/d/y");
+    EXPECT_EQ(LxUri(base, here + u"y").toString(), u"file:///srv/d/y");
 }
 
 TEST(Uri, ConvertsToLocalPaths) {
