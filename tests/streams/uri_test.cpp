@@ -128,6 +128,17 @@ TEST(Uri, RemovesDotSegmentsInLinearTime) {
 
 TEST(Uri, ConvertsToLocalPaths) {
     const Case cases[] = {
+        // A run of escapes that is UTF-8 decodes as UTF-8; any other run unit by unit.
+        {u"file:///tmp/caf%C3%A9.xml", u"/tmp/caf\u00E9.xml"},
+        {u"file:///tmp/caf%E9.xml", u"/tmp/caf\u00E9.xml"},
+        {u"file:///C:/caf%c3%a9/x", u"C:\\caf\u00E9\\x"},
+        {u"file://srv/%E2%82%AC", u"\\\\srv\\\u20AC"},
+        {u"%F0%9F%98%80.xml", u"\U0001F600.xml"},
+        {u"%C3%A9%E9", u"\u00C3\u00A9\u00E9"},                    // one run, not UTF-8 as a whole
+        {u"%C3%A9x%E9", u"\u00E9x\u00E9"},                        // two runs
+        {u"%C0%AF%ED%A0%80", u"\u00C0\u00AF\u00ED\u00A0\u0080"},  // overlong, surrogate
+        {u"%C3", u"\u00C3"},
+        {u"%C3%A", u"\u00C3%A"},
         {u"file:///C:/a%20b/x", u"C:\\a b\\x"},
         {u"file:C:/x", u"C:\\x"},
         {u"file://C:/x", u"C:\\x"},
@@ -142,6 +153,8 @@ TEST(Uri, ConvertsToLocalPaths) {
         EXPECT_EQ(LxUri(UnicodeString(input)).getLocalPath(), expected) << "for " << utf8(input);
     EXPECT_EQ(LxUri(u"/srv/doc/main.xml").getBaseString(), u"/srv/doc/");
     EXPECT_EQ(LxUri(u"C:\\My Docs\\a.xml").getLocalPath(), u"C:\\My Docs\\a.xml");
+    // unescape itself still gives one unit per escape.
+    EXPECT_EQ(LxUri::unescape(u"caf%C3%A9"), u"caf\u00C3\u00A9");
 }
 
 TEST(Uri, AnswersQueriesOnItsText) {
