@@ -212,6 +212,18 @@ TEST(Uri, FindsRelativeReferences) {
     for (const auto& [base, expected] : cases)
         EXPECT_EQ(uri.getRelativeUri(base), expected) << "against " << utf8(base);
     EXPECT_EQ(LxUri(u"nodir").getRelativeUri(u"file:///C:/a/x.xml"), u"");
+    EXPECT_EQ(LxUri(u"file:///C:/ab/c.xml").getRelativeUri(u"file:///C:/a/x.xml"), u"../ab/c.xml");
+}
+
+TEST(Uri, FindsRelativeReferencesInLinearTime) {
+    // A million and a half segments below the common directory, and as many in the base beside
+    // them: cutting them one at a time, each cut comparing and copying what is left, takes minutes.
+    const int n = 1500000;
+    UnicodeString below, beside, up;
+    for (int i = 0; i < n; ++i) below.append(u"a/"), beside.append(u"b/"), up.append(u"../");
+    const UnicodeString common(u"file:///");
+    EXPECT_EQ(LxUri(common + below + u"x.xml").getRelativeUri(common + beside + u"y.xml"),
+              up + below + u"x.xml");
 }
 
 TEST(Uri, FindsModuleRelativeFiles) {
