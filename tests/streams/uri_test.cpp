@@ -77,7 +77,7 @@ TEST(Uri, ResolvesReferencesAgainstABase) {
             << "for " << utf8(reference) << " against " << utf8(base);
 }
 
-// The rules for dot segments as stated, applied one match at a time: the first "/./" becomes "/";
+// The rules for dot segments, applied one match at a time: the first "/./" becomes "/";
 // with none left, the first "/../" takes the segment before it, unless no "/" stands before it.
 std::u16string removeDotSegmentsOneByOne(std::u16string r) {
     for (;;) {
