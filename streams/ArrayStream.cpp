@@ -1,6 +1,8 @@
 // The read-only stream over a block of bytes in memory.
 #include <PavoCommon/streams/LxArrayIStream.h>
 
+#include "streams/StreamFault.h"
+
 #include <cstring>
 
 namespace VexoCommon {
@@ -25,6 +27,12 @@ LxArrayStreamBuf::LxArrayStreamBuf(const UnicodeString& text) {
 }
 
 LxArrayStreamBuf::~LxArrayStreamBuf() = default;
+
+LxArrayStreamBuf::int_type LxArrayStreamBuf::underflow() {
+    // The whole block is the get area: reaching here is its end.
+    markStreamBad(m_cutShortOwner);
+    return traits_type::eof();
+}
 
 LxArrayIStream::LxArrayIStream(const char* data, unsigned size, bool copy)
     : std::istream(nullptr), m_buf(data, size, copy) {

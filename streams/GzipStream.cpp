@@ -1,14 +1,13 @@
-// Reading gzip data (RFC 1952): files through zlib's gzip reader, streams by reading each member
-// header here and inflating the raw deflate data behind it.
+// Reading gzip data (RFC 1952) from a file or a stream alike: each member header is read here and the
+// raw deflate data behind it inflated, so that a file and a stream of the same bytes read the same
+// and report the same faults.
+#include <PavoCommon/streams/LxFileStream.h>
 #include <PavoCommon/streams/LxGzipStream.h>
 
-#include "platform/FileDescriptor.h"
 #include "streams/PutBack.h"
 #include "streams/StreamFault.h"
 #include "streams/SystemPath.h"
 #include "streams/ZlibInflate.h"
-
-#include <zlib.h>
 
 #include <cstring>
 #include <vector>
@@ -31,8 +30,8 @@ enum class Mode { PASS, INFLATE, DONE };
 }  // namespace
 
 struct LxGzipStreamBuf::State {
-    std::unique_ptr<char[]> buffer;  // BUFFER_SIZE + PUTBACK_SIZE: the get area
-    gzFile file = nullptr;
+    std::unique_ptr<char[]> buffer;       // BUFFER_SIZE + PUTBACK_SIZE: the get area
+    std::unique_ptr<LxIFileStream> file;  // the source of the file forms
     std::istream* source = nullptr;
     std::vector<unsigned char> in;  // bytes read from the source, not yet used
     std::size_t inPos = 0;
@@ -40,10 +39,6 @@ struct LxGzipStreamBuf::State {
     Mode mode = Mode::DONE;
     RawInflater inflater;
     bool damaged = false;
-
-    ~State() {
-        if (file) gzclose(file);
-    }
 
     std::size_t available() const { return in.size() - inPos; }
 
@@ -86,21 +81,20 @@ LxGzipStreamBuf::LxGzipStreamBuf(const char* path) : m_state(std::make_unique<St
 
 void LxGzipStreamBuf::openFile(const std::string& path) {
     if (path.find('\0') != std::string::npos) return;  // such a path names no file
-    int fd = platform::openFileDescriptor(path.c_str(), false);
-    if (fd < 0) return;
-    m_state->file = gzdopen(fd, "rb");
-    if (m_state->file == nullptr) {
-        platform::closeFileDescriptor(fd);
-        return;
-    }
-    m_state->buffer = std::make_unique<char[]>(BUFFER_SIZE + PUTBACK_SIZE);
-    setg(m_state->buffer.get(), m_state->buffer.get(), m_state->buffer.get());
+    auto file = std::make_unique<LxIFileStream>();
+    if (!file->rdbuf()->open(path.c_str(), std::ios_base::in | std::ios_base::binary)) return;
+    m_state->file = std::move(file);
+    openSource(*m_state->file);
 }
 
 LxGzipStreamBuf::LxGzipStreamBuf(std::istream& source) : m_state(std::make_unique<State>()) {
+    if (!source.fail()) source.rdbuf()->pubseekoff(0, std::ios_base::beg, std::ios_base::in);
+    openSource(source);
+}
+
+void LxGzipStreamBuf::openSource(std::istream& source) {
     State& s = *m_state;
     s.source = &source;
-    if (!source.fail()) source.rdbuf()->pubseekoff(0, std::ios_base::beg, std::ios_base::in);
     s.buffer = std::make_unique<char[]>(BUFFER_SIZE + PUTBACK_SIZE);
     setg(s.buffer.get(), s.buffer.get(), s.buffer.get());
     s.sourceEnded = source.eof();
@@ -163,18 +157,7 @@ LxGzipStreamBuf::int_type LxGzipStreamBuf::underflow() {
     char* out = s.buffer.get() + keep;
     std::size_t filled = 0;
 
-    if (s.file) {
-        int n = gzread(s.file, out, BUFFER_SIZE);
-        if (n > 0) {
-            filled = static_cast<std::size_t>(n);
-        } else {
-            int error = Z_OK;
-            gzerror(s.file, &error);
-            if (n < 0 || (error != Z_OK && error != Z_STREAM_END)) s.damaged = true;
-            gzclose(s.file);
-            s.file = nullptr;
-        }
-    } else if (s.source) {
+    if (s.source) {
         while (filled < BUFFER_SIZE && s.mode != Mode::DONE) {
             if (s.mode == Mode::PASS) {
                 if (s.available() == 0 && !s.need(1, m_owner)) {

@@ -15,8 +15,9 @@ struct LxInflaterStreamBuf::State {
     std::size_t blockSize = 0;
     std::unique_ptr<unsigned char[]> copy;
     char buffer[BUFFER_SIZE];
-    bool ended = false;    // the deflate data ended, or a fault was found
-    bool damaged = false;  // the data was corrupt or cut short
+    bool ended = false;     // the deflate data ended, or a fault was found
+    bool damaged = false;   // the data was corrupt or cut short
+    bool cutShort = false;  // the block holds less than the data it stands for
 };
 
 LxInflaterStreamBuf::LxInflaterStreamBuf(const char* data, unsigned size, bool copy)
@@ -34,6 +35,10 @@ LxInflaterStreamBuf::LxInflaterStreamBuf(const char* data, unsigned size, bool c
 
 LxInflaterStreamBuf::~LxInflaterStreamBuf() = default;
 
+void LxInflaterStreamBuf::setCutShort() {
+    m_state->cutShort = true;
+}
+
 void LxInflaterStreamBuf::reset() {
     State& s = *m_state;
     s.inflater.restart();
@@ -47,7 +52,7 @@ LxInflaterStreamBuf::int_type LxInflaterStreamBuf::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     State& s = *m_state;
     if (s.ended) {
-        if (s.damaged) markStreamBad(m_owner);
+        if (s.damaged || s.cutShort) markStreamBad(m_owner);
         return traits_type::eof();
     }
     std::size_t keep = keepForPutBack(s.buffer, eback(), gptr(), PUTBACK_SIZE);
@@ -64,7 +69,7 @@ LxInflaterStreamBuf::int_type LxInflaterStreamBuf::underflow() {
     }
     setg(s.buffer, s.buffer + keep, s.buffer + keep + filled);
     if (filled == 0) {
-        if (s.damaged) markStreamBad(m_owner);
+        if (s.damaged || s.cutShort) markStreamBad(m_owner);
         return traits_type::eof();
     }
     return traits_type::to_int_type(*gptr());

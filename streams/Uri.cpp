@@ -92,25 +92,27 @@ bool LxUri::isSameFile(const LxUri& other) const {
 
 UnicodeString LxUri::getRelativeUri(const UnicodeString& base) {
     if (m_text.length() == 0 || base.length() == 0) return {};
-    int lastSlash = m_text.lastIndexOf(u'/');
+    const int lastSlash = m_text.lastIndexOf(u'/');
     if (lastSlash < 0) return {};
-    UnicodeString dir(m_text, 0, lastSlash + 1);
-    UnicodeString file(m_text, lastSlash + 1);
-    int baseSlash = base.lastIndexOf(u'/');
-    UnicodeString baseDir = baseSlash < 0 ? UnicodeString() : UnicodeString(base, 0, baseSlash + 1);
-    UnicodeString descent;
-    while (dir.length() == 0 || !baseDir.startsWith(dir)) {
-        if (dir.endsWith(u"/")) dir.truncate(dir.length() - 1);
-        int slash = dir.lastIndexOf(u'/');
+    const int baseSlash = base.lastIndexOf(u'/');
+    const int baseDirLength = baseSlash + 1;
+    // The directory of this URI (its text up to the last "/") is cut back one segment at a time
+    // until it begins the base's directory: a cut of d units does so once d is at most the length
+    // of their common prefix, which is found once, so that the walk is linear.
+    int common = 0;
+    while (common <= lastSlash && common < baseDirLength && m_text[common] == base[common]) ++common;
+    int dirLength = lastSlash + 1;
+    while (dirLength > common) {
+        const int slash = m_text.lastIndexOf(u'/', 0, dirLength - 1);
         if (slash < 0) return {};
-        descent.insert(0, UnicodeString(dir, slash + 1) + u"/");
-        dir.truncate(slash + 1);
+        dirLength = slash + 1;
     }
-    UnicodeString rest(baseDir, dir.length());
+    // The segments cut off, each with its "/", lead down from the common directory.
+    const UnicodeString descent(m_text, dirLength, lastSlash + 1 - dirLength);
     UnicodeString result;
-    for (int i = 0; i < rest.length(); ++i)
-        if (rest[i] == u'/') result.append(u"../");
-    return result + descent + file;
+    for (int i = dirLength; i < baseDirLength; ++i)
+        if (base[i] == u'/') result.append(u"../");
+    return result + descent + UnicodeString(m_text, lastSlash + 1);
 }
 
 UnicodeString LxUri::removeFragment() {

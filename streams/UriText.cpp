@@ -6,6 +6,9 @@
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <string>
 
 namespace VexoCommon::uritext {
 
@@ -25,24 +28,51 @@ int hexValue(char16_t c) {
     return -1;
 }
 
+// The value of the escape "%hh" at s[i], or -1 when none stands there.
+int escapeAt(const UnicodeString& s, int32_t i) {
+    if (s[i] != u'%' || i + 2 >= s.length()) return -1;
+    const int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
+    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+}
+
 bool startsWithNoCase(const UnicodeString& s, const char16_t* prefix, int n) {
     return s.length() >= n && s.caseCompare(0, n, prefix, 0, n, U_FOLD_CASE_DEFAULT) == 0;
 }
 
-// Removes dot segments: "/./" becomes "/", and "/seg/../" becomes "/" while a "/" stands before.
+// Removes dot segments: every "/./" becomes "/", and then each "/seg/../" becomes "/" while a "/"
+// stands before it; the first "/../" without one ends the removal. Each rule, applied at its first
+// match, leaves no match before that place, and the "/../" rule never makes a "/./": so one pass
+// per rule does what applying the rules one match at a time does, in linear time.
 void removeDotSegments(UnicodeString& r) {
-    for (;;) {
-        int i = r.indexOf(u"/./", 3, 0);
-        if (i >= 0) {
-            r.replace(i, 3, u"/", 1);
+    if (r.indexOf(u"/.", 2, 0) < 0) return;
+    std::u16string plain;
+    plain.reserve(static_cast<std::size_t>(r.length()));
+    for (int32_t k = 0; k < r.length(); ++k) {
+        const char16_t c = r[k];
+        const std::size_t n = plain.size();
+        if (c == u'/' && n >= 2 && plain[n - 1] == u'.' && plain[n - 2] == u'/') {
+            plain.pop_back();
             continue;
         }
-        i = r.indexOf(u"/../", 4, 0);
-        if (i <= 0) return;
-        int j = r.lastIndexOf(u'/', 0, i);
-        if (j < 0) return;
-        r = UnicodeString(r, 0, j) + UnicodeString(r, i + 3);
+        plain.push_back(c);
     }
+    std::u16string out;
+    out.reserve(plain.size());
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+        const char16_t c = plain[k];
+        const std::size_t n = out.size();
+        if (c == u'/' && n >= 3 && out.compare(n - 3, 3, u"/..") == 0) {
+            // The segment before "/..", and with it every unit that this search passes, goes.
+            const std::size_t before = n > 3 ? out.rfind(u'/', n - 4) : std::u16string::npos;
+            if (before == std::u16string::npos) {
+                out.append(plain, k, std::u16string::npos);
+                break;
+            }
+            out.resize(before);
+        }
+        out.push_back(c);
+    }
+    r.setTo(out.data(), static_cast<int32_t>(out.size()));
 }
 
 }  // namespace
@@ -82,25 +112,63 @@ bool hasHttpScheme(const UnicodeString& s) {
 }
 
 void percentDecode(UnicodeString& s) {
-    int n = s.length();
     if (s.indexOf(u'%') < 0) return;
     UnicodeString out;
-    out.getBuffer(n);
+    out.getBuffer(s.length());
     out.releaseBuffer(0);
-    for (int i = 0; i < n; ++i) {
-        char16_t c = s[i];
-        if (c == u'%' && i + 2 < n) {
-            int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out.append(static_cast<char16_t>(hi * 16 + lo));
-                i += 2;
-                continue;
-            }
+    for (int32_t i = 0; i < s.length(); ++i) {
+        const int byte = escapeAt(s, i);
+        if (byte < 0) {
+            out.append(s[i]);
+        } else {
+            out.append(static_cast<char16_t>(byte));
+            i += 2;
         }
-        out.append(c);
     }
     s = out;
 }
+
+namespace {
+
+// The bytes of a run of escapes: the characters they encode when they are well-formed UTF-8, else
+// one unit per byte.
+void appendEscapedRun(UnicodeString& out, const std::string& run) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(run.data());
+    const auto length = static_cast<int32_t>(run.size());
+    UnicodeString decoded;
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) {
+            for (int32_t k = 0; k < length; ++k) out.append(static_cast<char16_t>(bytes[k]));
+            return;
+        }
+        decoded.append(c);
+    }
+    out.append(decoded);
+}
+
+// Percent-decoding for a local path: a run of escapes whose bytes are well-formed UTF-8 gives the
+// characters they encode, as other programs write file names (caf%C3%A9); any other run gives one
+// unit per escape, as percentDecode does (caf%E9).
+void percentDecodePath(UnicodeString& s) {
+    if (s.indexOf(u'%') < 0) return;
+    UnicodeString out;
+    std::string run;
+    for (int32_t i = 0; i < s.length();) {
+        run.clear();
+        for (int byte; i < s.length() && (byte = escapeAt(s, i)) >= 0; i += 3)
+            run.push_back(static_cast<char>(byte));
+        if (run.empty()) {
+            out.append(s[i++]);
+            continue;
+        }
+        appendEscapedRun(out, run);
+    }
+    s = out;
+}
+
+}  // namespace
 
 UnicodeString prepareUriString(const UnicodeString& s) {
     UnicodeString r(s);
@@ -262,25 +330,25 @@ UnicodeString uriToLocalPath(const UnicodeString& s) {
         UnicodeString path;
         if (isDriveLetterAt(s, i)) {
             path = UnicodeString(s, i);
-            percentDecode(path);
+            percentDecodePath(path);
             toBackslashes(path);
         } else if (slashes == 3) {
             // The empty authority of file:///dir/x: the absolute path /dir/x.
             path = UnicodeString(s, 7);
-            percentDecode(path);
+            percentDecodePath(path);
         } else if (slashes >= 2) {
             path = UnicodeString(u"\\\\") + UnicodeString(s, i);
-            percentDecode(path);
+            percentDecodePath(path);
             toBackslashes(path);
         } else {
             path = UnicodeString(s, 5);
-            percentDecode(path);
+            percentDecodePath(path);
         }
         return path;
     }
     if (getSchemeLength(s) == -1) {
         UnicodeString path(s);
-        percentDecode(path);
+        percentDecodePath(path);
         return path;
     }
     return s;

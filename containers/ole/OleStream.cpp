@@ -5,6 +5,7 @@
 #include "containers/ByteOrder.h"
 #include "containers/ole/SeekOrigins.h"
 #include "platform/FileDescriptor.h"
+#include "streams/StreamFault.h"
 
 #include <algorithm>
 
@@ -204,13 +205,19 @@ LxOleStreamBuf::int_type LxOleStreamBuf::underflow() {
     const int got =
         m_stream->OLEread(reinterpret_cast<unsigned char*>(m_buffer.data()), static_cast<unsigned int>(ask));
     ++m_reads;
-    if (got <= 0) return traits_type::eof();
+    if (got <= 0) {
+        // Nothing more before the stream's size: its chain breaks there, or the file cannot be read.
+        const long position = m_stream->OLEtell();
+        if (position >= 0 && position < m_stream->GetStreamSize()) markStreamBad(m_owner);
+        return traits_type::eof();
+    }
     setg(m_buffer.data(), m_buffer.data(), m_buffer.data() + got);
     return traits_type::to_int_type(*gptr());
 }
 
 LxOleStream::LxOleStream(OleStream* stream, int limit) : std::istream(nullptr), m_buffer(stream, limit) {
     rdbuf(&m_buffer);
+    m_buffer.setOwner(this);
 }
 
 LxOleStream::~LxOleStream() = default;

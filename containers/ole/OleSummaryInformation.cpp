@@ -291,39 +291,64 @@ int OleSummaryInformation::getProperty(unsigned long id, LxValue& value) {
             // Items of a vector of 16-bit integers take two bytes each, all others at least four.
             if (!getDWORD(count) || !fits(count, type == VT_I2 ? 2 : 4)) continue;
         }
-        int result = 1;
+        // A value is found only when an item of it was read: a property of a type that is not read
+        // here, or an empty vector, leaves the host's value alone and answers -1.
+        if (!isReadType(type)) return -1;
+        bool read = false, failed = false;
         for (uint32_t n = 0; n < count; ++n) {
-            if (type == VT_I2) {
-                // Sixteen bits, after which a single value has two bytes of padding that writers fill
-                // with anything; the code page is unsigned (65001 is UTF-8).
-                uint16_t word, padding;
-                if (!getWORD(word)) {
-                    result = -1;
-                    continue;
-                }
-                if (!vector) getWORD(padding);
-                value = LxValue(id == PID_CODEPAGE ? static_cast<int>(word)
-                                                   : static_cast<int>(static_cast<int16_t>(word)));
-            } else if (type == VT_I4) {
-                uint32_t number;
-                if (!getDWORD(number)) {
-                    result = -1;
-                    continue;
-                }
-                value = LxValue(static_cast<int>(number));
-            } else if (type == VT_LPSTR) {
-                uint32_t length;
-                std::string bytes;
-                if (!getDWORD(length) || !getBytes(bytes, length)) {
-                    result = -1;
-                    continue;
-                }
-                value = LxValue(decode(bytes), UNIT_NONE);
-            }
+            if (readItem(type, vector, id, value))
+                read = true;
+            else
+                failed = true;
         }
-        return result;
+        return read && !failed ? 1 : -1;
     }
     return -1;
+}
+
+bool OleSummaryInformation::isReadType(uint32_t type) {
+    return type == VT_I2 || type == VT_I4 || type == VT_LPSTR || type == VT_LPWSTR;
+}
+
+bool OleSummaryInformation::readItem(uint32_t type, bool inVector, unsigned long id, LxValue& value) {
+    switch (type) {
+        case VT_I2: {
+            // Sixteen bits, after which a single value has two bytes of padding that writers fill
+            // with anything; the code page is unsigned (65001 is UTF-8).
+            uint16_t word, padding;
+            if (!getWORD(word)) return false;
+            if (!inVector) getWORD(padding);
+            value = LxValue(id == PID_CODEPAGE ? static_cast<int>(word)
+                                               : static_cast<int>(static_cast<int16_t>(word)));
+            return true;
+        }
+        case VT_I4: {
+            uint32_t number;
+            if (!getDWORD(number)) return false;
+            value = LxValue(static_cast<int>(number));
+            return true;
+        }
+        case VT_LPSTR: {
+            uint32_t length;
+            std::string bytes;
+            if (!getDWORD(length) || !getBytes(bytes, length)) return false;
+            value = LxValue(decode(bytes), UNIT_NONE);
+            return true;
+        }
+        case VT_LPWSTR: {
+            UnicodeString text;
+            if (!getLPWSTR(text)) return false;
+            value = LxValue(text, UNIT_NONE);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+bool OleSummaryInformation::getLPWSTR(UnicodeString& text) {
+    // A count of UTF-16 units, then the units, padded to a multiple of four bytes.
+    uint32_t units;
+    return getDWORD(units) && getWSTR(text, uint64_t(units) + (units & 1));
 }
 
 int OleSummaryInformation::getHyperLinks(std::vector<UnicodeString>& links) {
@@ -349,9 +374,8 @@ int OleSummaryInformation::getHyperLinks(std::vector<UnicodeString>& links) {
                     uint32_t ignored;
                     if (!getDWORD(ignored)) result = -1;
                 } else if (type == VT_LPWSTR) {
-                    uint32_t units;
                     UnicodeString link;
-                    if (!getDWORD(units) || !getWSTR(link, uint64_t(units) + (units & 1))) {
+                    if (!getLPWSTR(link)) {
                         result = -1;
                         continue;
                     }

@@ -189,12 +189,16 @@ void LxZipFileEntry::readCompressedData() {
     m_stored.shrink_to_fit();
 }
 
+bool LxZipFileEntry::isCutShort() const {
+    return m_stored.size() < m_compressedSize;
+}
+
 std::istream* LxZipFileEntry::getCompressedStream(bool copy) {
     readCompressedData();
     const auto size = static_cast<unsigned>(m_stored.size());
-    if (copy) return new LxArrayIStream(blockOf(m_stored), size, true);
+    if (copy) return marked(std::make_unique<LxArrayIStream>(blockOf(m_stored), size, true)).release();
     if (!m_compressedStream) {
-        m_compressedStream = std::make_unique<LxArrayIStream>(blockOf(m_stored), size, false);
+        m_compressedStream = marked(std::make_unique<LxArrayIStream>(blockOf(m_stored), size, false));
     } else {
         if (m_compressedStream->fail()) m_compressedStream->clear();
         m_compressedStream->rewind();
@@ -206,9 +210,9 @@ std::istream* LxZipFileEntry::getUncompressedStream(bool copy) {
     if (m_method != CMETHOD_DEFLATED) return getCompressedStream(copy);
     readCompressedData();
     const auto size = static_cast<unsigned>(m_stored.size());
-    if (copy) return new LxInflaterStream(blockOf(m_stored), size, true);
+    if (copy) return marked(std::make_unique<LxInflaterStream>(blockOf(m_stored), size, true)).release();
     if (!m_uncompressedStream)
-        m_uncompressedStream = std::make_unique<LxInflaterStream>(blockOf(m_stored), size, false);
+        m_uncompressedStream = marked(std::make_unique<LxInflaterStream>(blockOf(m_stored), size, false));
     else
         m_uncompressedStream->reset();
     return m_uncompressedStream.get();

@@ -291,7 +291,8 @@ private:
         if (m_last == HANGUL_DIGIT_WORDS[1] && (m_width == 1 || m_first == HANGUL_DIGIT_WORDS[0]))
             return wrap(grouped(substituteDigits(paddedDecimal(m_number, m_width), HANGUL_DIGIT_WORDS)));
         if (isRepeatedSymbol()) {
-            if (m_number >= 1 && m_number <= m_format.length()) return m_format.tempSubString(0, m_number);
+            // A copy: the label must not share the caller's format, which may change or go.
+            if (m_number >= 1 && m_number <= m_format.length()) return UnicodeString(m_format, 0, m_number);
             return UnicodeString(m_format[0]).append(grouped(paddedDecimal(m_number, 0)));
         }
         if (m_width >= 2 && LxChar::isZenkaku(LxChar::getEastAsianWidth(m_first)) && m_number > 0) {

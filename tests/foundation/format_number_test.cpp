@@ -145,6 +145,17 @@ TEST(FormatNumber, SymbolsAndOwnAlphabets) {
     });
 }
 
+TEST(FormatNumber, ARepeatedSymbolGivesATextOfItsOwn) {
+    UnicodeString format(u"\u2020\u2020\u2020");
+    const UnicodeString label = LxUtil::formatNumber(2, format, LxLang());
+    format.setCharAt(0, u'*');
+    EXPECT_EQ(label, u"\u2020\u2020");
+    // Of a format that was a temporary, gone by the time the label is read.
+    const UnicodeString fromTemporary =
+        LxUtil::formatNumber(3, UnicodeString(u"\u2020\u2020\u2020"), LxLang());
+    EXPECT_EQ(fromTemporary, u"\u2020\u2020\u2020");
+}
+
 TEST(FormatNumber, AdditiveSystems) {
     expectFormats({
         {u"א", 0, u"אפס"},

@@ -21,6 +21,15 @@ UnicodeString u(const std::string& path) {
     return UnicodeString::fromUTF8(path);
 }
 
+// The path in this system's wide characters.
+std::wstring wide(const std::string& path) {
+    UnicodeString name = u(path);
+    std::wstring text(static_cast<std::size_t>(name.countChar32()), L'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    name.toUTF32(reinterpret_cast<UChar32*>(text.data()), static_cast<int32_t>(text.size()), status);
+    return text;
+}
+
 TEST(FileStream, OpensNamesOutsideAsciiAndReadsLargeFilesWhole) {
     streamtest::ScratchDir dir;
     std::string path = dir.file("\xE6\x96\x87\xE6\x9B\xB8 \xC3\xA9.bin");
@@ -33,12 +42,34 @@ TEST(FileStream, OpensNamesOutsideAsciiAndReadsLargeFilesWhole) {
     EXPECT_FALSE(in.bad());
 
     // The same name in this system's wide characters.
-    UnicodeString name = u(path);
-    std::wstring wide(static_cast<std::size_t>(name.countChar32()), L'\0');
-    UErrorCode status = U_ZERO_ERROR;
-    name.toUTF32(reinterpret_cast<UChar32*>(wide.data()), static_cast<int32_t>(wide.size()), status);
-    LxIFileStream byWideName(wide.c_str(), std::ios::binary);
+    LxIFileStream byWideName(wide(path).c_str(), std::ios::binary);
     EXPECT_EQ(readAll(byWideName), bytes);
+}
+
+TEST(FileStream, TakesAWideNameWithItsModeInAnInt) {
+    streamtest::ScratchDir dir;
+    const std::wstring name = wide(dir.file("\xC3\xA9.txt"));
+    const int replace = std::ios::trunc | std::ios::binary, append = std::ios::app, read = std::ios::binary;
+    {
+        LxOFileStream out(name.c_str(), replace);
+        out << "old text";
+    }
+    {
+        LxOFileStream out(name.c_str(), replace);  // trunc is honoured
+        out << "ab";
+    }
+    {
+        LxOFileStream out;
+        out.open(name.c_str(), append);
+        out << "c";
+    }
+    LxIFileStream in(name.c_str(), read);
+    ASSERT_TRUE(in.is_open());
+    EXPECT_EQ(readAll(in), "abc");
+    LxFileStreamBuf buf;
+    EXPECT_TRUE(buf.open(name.c_str(), read | static_cast<int>(std::ios::in)));
+    LxIFileStream missing(wide(dir.file("missing")).c_str(), read);
+    EXPECT_TRUE(missing.fail());
 }
 
 TEST(FileStream, FollowsItsModeTable) {

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 #include "StreamTestTools.h"
 
@@ -152,6 +156,37 @@ TEST(GzipStream, CutOrDamagedDataEndsBadly) {
     LxGzipStream cutFile(UnicodeString::fromUTF8(path));
     readAll(cutFile);
     EXPECT_TRUE(cutFile.bad());
+}
+
+TEST(GzipStream, EveryCutIsAFaultInFilesAndStreamsAlike) {
+    // Long enough for cuts to fall inside many compressed runs and at refill boundaries.
+    const std::string text = streamtest::sampleText(2000);
+    const std::string gz = runCommand("gzip -c", text);
+    streamtest::ScratchDir dir;
+    const std::string path = dir.file("cut.gz");
+    streamtest::writeFile(path, gz);
+    using Open = std::function<std::unique_ptr<std::istream>(std::istringstream&)>;
+    const std::pair<const char*, Open> forms[] = {
+        {"LxGzipStream(path)",
+         [&](std::istringstream&) { return std::make_unique<LxGzipStream>(path.c_str()); }},
+        {"LxUri::getGzipStream()",
+         [&](std::istringstream&) {
+             return std::unique_ptr<std::istream>(LxUri(UnicodeString::fromUTF8(path)).getGzipStream());
+         }},
+        {"LxGzipStream(stream)", [](std::istringstream& in) { return std::make_unique<LxGzipStream>(in); }},
+    };
+    // From the last byte of the trailer down to the end of the member header.
+    for (std::size_t cut = gz.size() - 1; cut >= 10; --cut) {
+        std::filesystem::resize_file(path, cut);
+        for (const auto& [name, open] : forms) {
+            std::istringstream source(gz.substr(0, cut));
+            std::unique_ptr<std::istream> in = open(source);
+            ASSERT_TRUE(in) << name;
+            const std::string read = readAll(*in);
+            ASSERT_TRUE(in->bad()) << name << " cut at " << cut << " of " << gz.size();
+            ASSERT_EQ(read, text.substr(0, read.size())) << name << " cut at " << cut;
+        }
+    }
 }
 
 TEST(GzipStream, PutsBackTenBytesOverARefill) {

@@ -70,6 +70,16 @@ TEST(OpenUri, OpensLocalFilesByPathAndByFileUri) {
     EXPECT_FALSE(LxUri(u(path)).isRemote());
 }
 
+TEST(OpenUri, OpensFileUrisWithPercentEncodedUtf8) {
+    streamtest::ScratchDir dir;
+    streamtest::writeFile(dir.file("caf\u00E9.xml"), "<c/>");
+    for (const char* name : {"caf%C3%A9.xml", "caf%c3%a9.xml", "caf%E9.xml"}) {
+        std::unique_ptr<std::istream> in(LxUri(u("file://" + dir.file(name))).getStream());
+        ASSERT_TRUE(in) << name;
+        EXPECT_EQ(readAll(*in), "<c/>");
+    }
+}
+
 TEST(OpenUri, OpensTheArchiveOfAJarUriWithoutAnEntryAndNothingElseThatIsNoArchive) {
     streamtest::ScratchDir dir;
     std::string path = dir.file("plain.zip");

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/TestSupport.h"
 
 using namespace VexoCommon;
@@ -74,8 +77,68 @@ TEST(Uri, ResolvesReferencesAgainstABase) {
             << "for " << utf8(reference) << " against " << utf8(base);
 }
 
+// The rules for dot segments, applied one match at a time: the first "/./" becomes "/";
+// with none left, the first "/../" takes the segment before it, unless no "/" stands before it.
+std::u16string removeDotSegmentsOneByOne(std::u16string r) {
+    for (;;) {
+        if (std::size_t i = r.find(u"/./"); i != std::u16string::npos) {
+            r.replace(i, 3, u"/");
+            continue;
+        }
+        const std::size_t i = r.find(u"/../");
+        if (i == std::u16string::npos || i == 0) return r;
+        const std::size_t j = r.rfind(u'/', i - 1);
+        if (j == std::u16string::npos) return r;
+        r = r.substr(0, j) + r.substr(i + 3);
+    }
+}
+
+TEST(Uri, RemovesDotSegmentsAsTheRulesSay) {
+    // Every reference of up to eight units over "a", "." and "/" that is a relative path.
+    const char16_t units[] = {u'a', u'.', u'/'};
+    std::vector<std::u16string> references{u""};
+    for (std::size_t from = 0, length = 1; length <= 8; ++length) {
+        const std::size_t to = references.size();
+        for (std::size_t k = from; k < to; ++k)
+            for (char16_t unit : units) references.push_back(references[k] + unit);
+        from = to;
+    }
+    for (const std::u16string& reference : references) {
+        if (reference.empty() || reference[0] == u'/') continue;
+        const UnicodeString expected =
+            UnicodeString(u"http://h") + UnicodeString(removeDotSegmentsOneByOne(u"/d/" + reference).c_str());
+        ASSERT_EQ(resolve(u"http://h/d/x", reference.c_str()), expected) << "for " << utf8(reference.c_str());
+    }
+}
+
+TEST(Uri, RemovesDotSegmentsInLinearTime) {
+    // Texts of one to two and a half million units: removing one segment at a time, each removal
+    // copying the rest of the text, takes minutes for each.
+    const int n = 400000;
+    UnicodeString ups, downs, here;
+    for (int i = 0; i < n; ++i) ups.append(u"a/../");
+    for (int i = 0; i < n / 2; ++i) downs.append(u"a/");
+    for (int i = 0; i < n / 2; ++i) downs.append(u"../");
+    for (int i = 0; i < n; ++i) here.append(u"./././");
+    const LxUri base(u"file:///srv/d/x.xml");
+    EXPECT_EQ(LxUri(base, ups).toString(), u"file:///srv/d/");
+    EXPECT_EQ(LxUri(base, downs + u"y").toString(), u"file:///srv/d/y");
+    EXPECT_EQ(LxUri(base, here + u"y").toString(), u"file:///srv/d/y");
+}
+
 TEST(Uri, ConvertsToLocalPaths) {
     const Case cases[] = {
+        // A run of escapes that is UTF-8 decodes as UTF-8; any other run unit by unit.
+        {u"file:///tmp/caf%C3%A9.xml", u"/tmp/caf\u00E9.xml"},
+        {u"file:///tmp/caf%E9.xml", u"/tmp/caf\u00E9.xml"},
+        {u"file:///C:/caf%c3%a9/x", u"C:\\caf\u00E9\\x"},
+        {u"file://srv/%E2%82%AC", u"\\\\srv\\\u20AC"},
+        {u"%F0%9F%98%80.xml", u"\U0001F600.xml"},
+        {u"%C3%A9%E9", u"\u00C3\u00A9\u00E9"},                    // one run, not UTF-8 as a whole
+        {u"%C3%A9x%E9", u"\u00E9x\u00E9"},                        // two runs
+        {u"%C0%AF%ED%A0%80", u"\u00C0\u00AF\u00ED\u00A0\u0080"},  // overlong, surrogate
+        {u"%C3", u"\u00C3"},
+        {u"%C3%A", u"\u00C3%A"},
         {u"file:///C:/a%20b/x", u"C:\\a b\\x"},
         {u"file:C:/x", u"C:\\x"},
         {u"file://C:/x", u"C:\\x"},
@@ -90,6 +153,8 @@ TEST(Uri, ConvertsToLocalPaths) {
         EXPECT_EQ(LxUri(UnicodeString(input)).getLocalPath(), expected) << "for " << utf8(input);
     EXPECT_EQ(LxUri(u"/srv/doc/main.xml").getBaseString(), u"/srv/doc/");
     EXPECT_EQ(LxUri(u"C:\\My Docs\\a.xml").getLocalPath(), u"C:\\My Docs\\a.xml");
+    // unescape itself still gives one unit per escape.
+    EXPECT_EQ(LxUri::unescape(u"caf%C3%A9"), u"caf\u00C3\u00A9");
 }
 
 TEST(Uri, AnswersQueriesOnItsText) {
@@ -147,6 +212,18 @@ TEST(Uri, FindsRelativeReferences) {
     for (const auto& [base, expected] : cases)
         EXPECT_EQ(uri.getRelativeUri(base), expected) << "against " << utf8(base);
     EXPECT_EQ(LxUri(u"nodir").getRelativeUri(u"file:///C:/a/x.xml"), u"");
+    EXPECT_EQ(LxUri(u"file:///C:/ab/c.xml").getRelativeUri(u"file:///C:/a/x.xml"), u"../ab/c.xml");
+}
+
+TEST(Uri, FindsRelativeReferencesInLinearTime) {
+    // A million and a half segments below the common directory, and as many in the base beside
+    // them: cutting them one at a time, each cut comparing and copying what is left, takes minutes.
+    const int n = 1500000;
+    UnicodeString below, beside, up;
+    for (int i = 0; i < n; ++i) below.append(u"a/"), beside.append(u"b/"), up.append(u"../");
+    const UnicodeString common(u"file:///");
+    EXPECT_EQ(LxUri(common + below + u"x.xml").getRelativeUri(common + beside + u"y.xml"),
+              up + below + u"x.xml");
 }
 
 TEST(Uri, FindsModuleRelativeFiles) {

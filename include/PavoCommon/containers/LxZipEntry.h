@@ -105,9 +105,12 @@ public:
 
     /// The entry's bytes as stored. With copy the caller owns the new stream, which outlives the
     /// archive and the entry; without, the entry owns one cached stream, which each call rewinds.
+    /// When the archive ends before the entry's compressed size, the stream delivers the bytes
+    /// that were there and then goes bad instead of ending cleanly.
     std::istream* getCompressedStream(bool copy);
     /// The entry's data, inflated for method 8; any other method gives getCompressedStream(copy).
-    /// Ownership as for getCompressedStream; the cached stream restarts at the first byte.
+    /// Ownership as for getCompressedStream; the cached stream restarts at the first byte. Data cut
+    /// short or damaged ends the stream bad, whatever the method.
     std::istream* getUncompressedStream(bool copy);
 
 protected:
@@ -126,6 +129,14 @@ private:
 
     /// Reads the stored bytes once; only bytes that the source delivered are kept.
     void readCompressedData();
+    /// The stored bytes are fewer than the compressed size: the archive ended inside the entry.
+    bool isCutShort() const;
+    /// stream, marked cut short when the stored bytes are; for the stream getters.
+    template <typename Stream>
+    std::unique_ptr<Stream> marked(std::unique_ptr<Stream> stream) const {
+        if (isCutShort()) stream->setCutShort();
+        return stream;
+    }
     /// Finds the data descriptor after the data that starts at the stream's position.
     void findDataDescriptor();
     /// The archive is going: the source must not be touched again.

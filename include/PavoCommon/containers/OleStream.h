@@ -56,7 +56,9 @@ private:
 
 /// Stream buffer over an OleStream that reads 4096 bytes at a time and, with a limit of 0 or more,
 /// delivers at most that many bytes. It borrows the OleStream. A copy reads on from the same place
-/// with a buffer of its own.
+/// with a buffer of its own (a copy-constructed one names no owner). Where the stream's chain breaks (or the
+/// file's reads fail) before its size, the input ends after the bytes that were read and sets badbit on the
+/// owning stream.
 class PAVO_EXPORT LxOleStreamBuf : public std::streambuf {
 public:
     static constexpr int BLOCK_SIZE = 4096;
@@ -66,6 +68,9 @@ public:
     LxOleStreamBuf& operator=(const LxOleStreamBuf& other);
     ~LxOleStreamBuf() override;
 
+    /// The stream whose badbit a broken chain sets (LxOleStream sets itself); null for none.
+    void setOwner(std::ios* owner) { m_owner = owner; }
+
 protected:
     int_type underflow() override;
 
@@ -74,6 +79,7 @@ private:
     OleStream* m_stream;
     int m_limit;
     int m_reads = 0;
+    std::ios* m_owner = nullptr;
 };
 
 /// Input stream over an OleStream; the caller keeps the OleStream alive while reading and closes it

@@ -26,7 +26,8 @@ struct OLE_CLSID {
 /// Reads one property-set stream. Only the summary information's own properties are handed out
 /// (code page, title, subject, author, keywords, comments, template, last author, revision number,
 /// page, word and character counts, application name, security); of types, only 16- and 32-bit
-/// integers, narrow strings and vectors of them, and the hyperlinks blob of the document summary.
+/// integers, narrow and UTF-16 strings and vectors of them, and the hyperlinks blob of the
+/// document summary.
 /// Narrow strings are decoded with the code page that the stream's code-page property names.
 /// Nothing is thrown besides allocation failure; results are 1 or -1. The compound file must
 /// outlive the object; copies share the stream, which the last of them closes.
@@ -63,7 +64,9 @@ public:
     /// Parses the opened stream from its position: 1 when everything was read, -1 after any error.
     int getSummaryInformation();
     /// 1 and the value of a summary information property, or -1 with value left alone. Integers
-    /// give a number value, strings a string value with no unit; of a vector, the last item.
+    /// give a number value, strings a string value with no unit; of a vector, the last item. A
+    /// property none of whose items can be read (another type, an empty vector) gives -1, and so
+    /// does one with an item that could not be read whole.
     int getProperty(unsigned long id, LxValue& value);
     /// Appends the non-empty hyperlink strings of the document summary's "_PID_HLINKS"; 1 or -1.
     int getHyperLinks(std::vector<UnicodeString>& links);
@@ -110,6 +113,12 @@ private:
     bool getWORD(uint16_t& value);
     bool getDWORD(uint32_t& value);
     bool getWSTR(UnicodeString& text, uint64_t units);
+    /// A VT_LPWSTR's unit count and units, up to the first zero unit.
+    bool getLPWSTR(UnicodeString& text);
+    /// Reads one item of a property of the given type into value; false when the type is not read
+    /// here or the item could not be read.
+    bool readItem(uint32_t type, bool inVector, unsigned long id, LxValue& value);
+    static bool isReadType(uint32_t type);
     bool getCLSID(OLE_CLSID& id);
     bool getBytes(std::string& bytes, uint32_t count);
     bool getPropHeader();

@@ -10,6 +10,7 @@
 namespace VexoCommon {
 
 /// Reads a block unchanged. Positioning and writing fail; rewind() starts again at the first byte.
+/// The end of the block is a clean end of input unless the block was marked cut short.
 class PAVO_EXPORT LxArrayStreamBuf : public std::streambuf {
 public:
     /// With copy the buffer keeps its own copy of the block; without, the caller keeps data alive
@@ -24,9 +25,16 @@ public:
 
     /// The next read returns the block's first byte.
     void rewind() { setg(eback(), eback(), egptr()); }
+    /// Marks the block as cut short, holding less than the data it stands for (its source ended
+    /// early): reaching its end then sets badbit on owner instead of looking like a clean end.
+    void setCutShort(std::ios* owner) { m_cutShortOwner = owner; }
+
+protected:
+    int_type underflow() override;
 
 private:
     std::unique_ptr<char[]> m_copy;
+    std::ios* m_cutShortOwner = nullptr;
 };
 
 /// The input stream over an LxArrayStreamBuf; its constructors take the buffer's arguments, with
@@ -41,6 +49,8 @@ public:
     LxArrayStreamBuf* rdbuf() { return &m_buf; }
     /// The next read returns the block's first byte; the stream's state bits stay as they are.
     void rewind() { m_buf.rewind(); }
+    /// The block holds less than the data it stands for: its end sets this stream's badbit.
+    void setCutShort() { m_buf.setCutShort(this); }
 
 private:
     LxArrayStreamBuf m_buf;

@@ -40,10 +40,14 @@ public:
     LxFileStreamBuf* open(const wchar_t* name, std::ios_base::openmode mode);
     /// The same with a path in the system's narrow encoding.
     LxFileStreamBuf* open(const char* name, std::ios_base::openmode mode);
-    /// The same with the open-mode flags in the old 16-bit type.
+    /// The same with the open-mode flags held in an int, or in the old 16-bit type.
+    LxFileStreamBuf* open(const char16_t* name, int mode) { return open(name, toOpenMode(mode)); }
+    LxFileStreamBuf* open(const wchar_t* name, int mode) { return open(name, toOpenMode(mode)); }
     LxFileStreamBuf* open(const char16_t* name, short mode) { return open(name, toOpenMode(mode)); }
     LxFileStreamBuf* open(const wchar_t* name, short mode) { return open(name, toOpenMode(mode)); }
     LxFileStreamBuf* open(const char* name, short mode) { return open(name, toOpenMode(mode)); }
+    /// The open-mode flags held in an int.
+    static std::ios_base::openmode toOpenMode(int mode) { return static_cast<std::ios_base::openmode>(mode); }
     /// The open-mode flags held in the old 16-bit type.
     static std::ios_base::openmode toOpenMode(short mode) {
         return static_cast<std::ios_base::openmode>(static_cast<unsigned short>(mode));
@@ -103,12 +107,17 @@ public:
     LxFileStreamOf(const wchar_t* name, std::ios_base::openmode mode = DIRECTION) : LxFileStreamOf() {
         open(name, mode);
     }
+    /// The same with the open-mode flags held in an int.
+    LxFileStreamOf(const char16_t* name, int mode) : LxFileStreamOf() { open(name, mode); }
+    LxFileStreamOf(const wchar_t* name, int mode) : LxFileStreamOf() { open(name, mode); }
 
     /// Opens with the stream's direction added to mode; sets failbit when the buffer's open fails
     /// (a file already open, a missing name, the system refusing). Earlier state bits stay.
     void open(const char16_t* name, std::ios_base::openmode mode = DIRECTION) { openName(name, mode); }
     void open(const UnicodeString& name, std::ios_base::openmode mode = DIRECTION) { openName(name, mode); }
     void open(const wchar_t* name, std::ios_base::openmode mode = DIRECTION) { openName(name, mode); }
+    void open(const char16_t* name, int mode) { openName(name, LxFileStreamBuf::toOpenMode(mode)); }
+    void open(const wchar_t* name, int mode) { openName(name, LxFileStreamBuf::toOpenMode(mode)); }
     void open(const char16_t* name, short mode) { openName(name, LxFileStreamBuf::toOpenMode(mode)); }
     void open(const wchar_t* name, short mode) { openName(name, LxFileStreamBuf::toOpenMode(mode)); }
     /// Closes the file; sets failbit when the buffer's close fails.

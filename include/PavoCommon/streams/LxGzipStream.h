@@ -9,9 +9,10 @@
 
 namespace VexoCommon {
 
-/// Reads gzip data: every member of a file, or of a stream in turn; data without a gzip header
-/// passes through unchanged. Keeps 10 bytes for putting back. Damaged or cut-short compressed
-/// data, and a failed read, end the input and set badbit on the owning stream. Checksums are not
+/// Reads gzip data: every member of a file or a stream in turn; data without a gzip header passes
+/// through unchanged, and what follows the last member is ignored. Keeps 10 bytes for putting
+/// back. A file and a stream of the same bytes read alike: damaged or cut-short compressed data,
+/// and a failed read, end the input and set badbit on the owning stream. Checksums are not
 /// verified.
 class PAVO_EXPORT LxGzipStreamBuf : public std::streambuf {
 public:
@@ -44,6 +45,7 @@ protected:
 private:
     struct State;
     void openFile(const std::string& utf8Path);
+    void openSource(std::istream& source);
     std::unique_ptr<State> m_state;
     std::ios* m_owner = nullptr;
 };

@@ -29,6 +29,10 @@ public:
     void reset();
     /// The stream whose badbit a fault sets (LxInflaterStream sets itself); null for none.
     void setOwner(std::ios* owner) { m_owner = owner; }
+    /// Marks the block as cut short, holding less than the data it stands for (its source ended
+    /// early): the end of the input is then a fault even where the block's own data looks whole
+    /// or is empty. Kept across reset().
+    void setCutShort();
 
 protected:
     int_type underflow() override;
@@ -48,6 +52,8 @@ public:
 
     /// Clears a fail or bad state (an end-of-file bit alone stays) and starts again.
     void reset();
+    /// The block holds less than the data it stands for: its end sets this stream's badbit.
+    void setCutShort() { m_buf.setCutShort(); }
 
     /// The embedded buffer, valid while the stream lives.
     LxInflaterStreamBuf* rdbuf() { return &m_buf; }

@@ -95,7 +95,9 @@ public:
     UnicodeString getBaseString() const;
     /// The local path of a file: URI or a relative reference (percent-decoded); any other URI is
     /// returned as it is. On this system file:///dir/x is /dir/x; file://srv/share/x is the
-    /// network path \\srv\share\x and a drive keeps its Windows form.
+    /// network path \\srv\share\x and a drive keeps its Windows form. A run of escapes whose bytes
+    /// are well-formed UTF-8 gives the characters they encode (caf%C3%A9 is café); each escape
+    /// of any other run gives the one unit of its value (caf%E9 is café too).
     UnicodeString getLocalPath() const;
     /// The local path names something that exists.
     bool isFileExists() const;
@@ -118,7 +120,8 @@ public:
     /// Appends separator to path unless it ends with it; returns a copy of path.
     static UnicodeString toDirectory(UnicodeString& path, unsigned short separator);
 
-    /// Each "%" with two hex digits becomes the one UTF-16 unit of that value.
+    /// Each "%" with two hex digits becomes the one UTF-16 unit of that value; bytes are not
+    /// combined into UTF-8 sequences.
     static UnicodeString unescape(const UnicodeString& text);
     /// The local path (narrow system encoding, or zero-terminated UTF-16) names something that
     /// exists; false for null.

@@ -23,6 +23,21 @@ public:
         return u32(30) + u32(static_cast<uint32_t>(bytes.size())) + bytes +
                std::string((4 - bytes.size() % 4) % 4, '\0');
     }
+    /// A VT_LPWSTR item: its unit count (with the terminating zero), the units, padded to four bytes.
+    std::string lpwstrItem(const std::u16string& text) const {
+        std::u16string units = text + u'\0';
+        const auto count = static_cast<uint32_t>(units.size());
+        units.resize(units.size() + (units.size() & 1), u'\0');
+        std::string out = u32(count);
+        for (char16_t c : units) out += u16(c);
+        return out;
+    }
+    std::string lpwstr(const std::u16string& text) const { return u32(31) + lpwstrItem(text); }
+    std::string vectorLpwstr(const std::vector<std::u16string>& texts) const {
+        std::string out = u32(0x1000 | 31) + u32(static_cast<uint32_t>(texts.size()));
+        for (const std::u16string& text : texts) out += lpwstrItem(text);
+        return out;
+    }
     std::string vectorI4(const std::vector<int32_t>& values) const {
         std::string out = u32(0x1000 | 3) + u32(static_cast<uint32_t>(values.size()));
         for (int32_t v : values) out += u32(static_cast<uint32_t>(v));

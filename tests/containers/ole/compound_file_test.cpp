@@ -338,6 +338,18 @@ TEST(OleStreamTest, ChainShorterThanItsSizeReadsWhatItHas) {
     ASSERT_NE(damaged, nullptr);  // its first sector still exists
     std::vector<unsigned char> bytes(100000);
     EXPECT_LT(damaged->OLEread(bytes.data(), 100000), 100000);
+
+    // As a standard stream, the break is no clean end: the bytes before it, then badbit.
+    for (const char* name : {"s", "m"}) {
+        auto stream = ole.open({name});
+        ASSERT_NE(stream, nullptr) << name;
+        LxOleStream in(stream.get(), -1);
+        const std::string read(std::istreambuf_iterator<char>(in), {});
+        if (name[0] == 's') {
+            EXPECT_TRUE(read == pattern(5000).substr(0, 1024));
+        }
+        EXPECT_TRUE(in.bad()) << name;
+    }
 }
 
 TEST(OleStreamTest, StandardStreamHonoursItsLimit) {
@@ -350,6 +362,7 @@ TEST(OleStreamTest, StandardStreamHonoursItsLimit) {
         LxOleStream in(stream.get(), limit);
         std::string bytes(std::istreambuf_iterator<char>(in), {});
         EXPECT_TRUE(bytes == pattern(9000).substr(0, expected)) << limit << ": " << bytes.size();
+        EXPECT_FALSE(in.bad()) << limit;
     }
 }
 

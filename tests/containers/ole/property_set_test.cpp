@@ -121,6 +121,38 @@ TEST(PropertySet, AnswersOnlyTheSummaryIdsItKnows) {
     }
 }
 
+TEST(PropertySet, ReadsUtf16TextAndFindsNothingInWhatItCannotRead) {
+    for (bool reversed : {false, true}) {
+        PropertySetBuilder p(reversed);
+        const std::string stream = p.build({{{1, p.i2(1252)},
+                                             {2, p.lpwstr(u"Titel \u00E9")},
+                                             {4, p.lpwstr(u"ab")},  // three units, padded to four
+                                             {5, p.vectorLpwstr({u"k1", u"key two"})},
+                                             {6, p.u32(64) + std::string(8, '\x01')},       // a time stamp
+                                             {7, p.u32(0x1000 | 3) + p.u32(0)},             // an empty vector
+                                             {8, p.u32(11) + p.u32(1)},                     // a boolean
+                                             {9, p.u32(31) + p.u32(1000) + p.u16('x')}}});  // cut short
+        PropertyFile ole({{SUMMARY, stream}});
+        OleSummaryInformation summary;
+        ASSERT_EQ(summary.initSummaryInformation(&ole.file), 1);
+        const struct {
+            unsigned long id;
+            const char16_t* expected;
+        } texts[] = {{2, u"Titel \u00E9"}, {4, u"ab"}, {5, u"key two"}};
+        for (const auto& [id, expected] : texts) {
+            LxValue value;
+            ASSERT_EQ(summary.getProperty(id, value), 1) << id;
+            EXPECT_EQ(value.toString(), expected) << id;
+            EXPECT_TRUE(value.isUnknownString()) << id;
+        }
+        for (unsigned long id : {6ul, 7ul, 8ul, 9ul}) {
+            LxValue value(UnicodeString(u"placeholder"));
+            EXPECT_EQ(summary.getProperty(id, value), -1) << id << (reversed ? " reversed" : "");
+            EXPECT_EQ(value.toString(), u"placeholder") << id;
+        }
+    }
+}
+
 TEST(PropertySet, ReadsTheHyperlinksOfTheDocumentSummary) {
     PropertySetBuilder p;
     using Link = PropertySetBuilder::Link;

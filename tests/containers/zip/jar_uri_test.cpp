@@ -59,6 +59,30 @@ TEST(JarUri, OpensEntriesOfLocalArchivesAtAnyDepth) {
         EXPECT_TRUE(open(uri) == expected) << uri << " gave " << open(uri);
 }
 
+TEST(JarUri, AnEntryCutShortEndsBad) {
+    TempDir dir;
+    const std::string data(3000, 'x');
+    const std::string stored = buildZip({{"s.txt", data}}, false);
+    const std::string cut = stored.substr(0, 1000);
+    const std::string outer = buildZip({{"in.zip", cut}, {"whole.zip", stored}});
+    const std::string base = "jar:file://" + dir.write("outer.zip", outer);
+    const struct {
+        std::string uri;
+        bool bad;
+    } cases[] = {
+        {"jar:file://" + dir.write("cut.zip", cut) + "!/s.txt", true},
+        {base + "!/in.zip!/s.txt", true},  // an archive inside an archive
+        {base + "!/whole.zip!/s.txt", false},
+    };
+    for (const auto& [uri, bad] : cases) {
+        std::unique_ptr<std::istream> in(LxUri(UnicodeString::fromUTF8(uri)).getStream());
+        ASSERT_TRUE(in) << uri;
+        const std::string read(std::istreambuf_iterator<char>(*in), {});
+        EXPECT_EQ(in->bad(), bad) << uri;
+        EXPECT_EQ(read, data.substr(0, read.size())) << uri;
+    }
+}
+
 TEST(JarUri, EntryClearsTheContentInformation) {
     TempDir dir;
     const std::string uri = "jar:file://" + dir.write("a.zip", nestedArchive()) + "!/dir/b.xml";

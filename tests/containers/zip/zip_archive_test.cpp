@@ -156,6 +156,42 @@ TEST(ZipArchive, DamagedArchivesGiveOnlyBytesThatWereRead) {
     EXPECT_TRUE(readOwned(zip.getFileEntry(0u)->getCompressedStream(true)) == text(5000));
 }
 
+TEST(ZipArchive, AnEntryCutShortEndsBadThroughEveryStream) {
+    const std::string data = text(5000);
+    for (uint16_t method : {uint16_t(0), uint16_t(8)}) {
+        const std::string whole = buildZip({{"name.txt", data, method}}, false);
+        for (size_t cut : {whole.size(), size_t(2000), size_t(38)}) {
+            LxZipFile zip(new std::istringstream(whole.substr(0, cut)), true);
+            ASSERT_EQ(zip.getFileEntryCount(), 1u);
+            LxZipFileEntry* entry = zip.getFileEntry(0u);
+            const bool cutShort = cut < whole.size();
+            const struct {
+                const char* name;
+                std::istream* stream;
+                bool owned;
+            } streams[] = {
+                {"uncompressed copy", entry->getUncompressedStream(true), true},
+                {"uncompressed", entry->getUncompressedStream(false), false},
+                {"compressed copy", entry->getCompressedStream(true), true},
+                {"compressed", entry->getCompressedStream(false), false},
+            };
+            for (const auto& [name, stream, owned] : streams) {
+                std::unique_ptr<std::istream> own(owned ? stream : nullptr);
+                const std::string read = readAll(stream);
+                EXPECT_EQ(stream->bad(), cutShort) << name << ", method " << method << ", cut at " << cut;
+                if (method == 0) {
+                    EXPECT_TRUE(data.compare(0, read.size(), read) == 0) << name;
+                }
+            }
+            // A cached stream asked for again starts over, and ends as badly.
+            std::istream* again = entry->getUncompressedStream(false);
+            EXPECT_FALSE(again->bad());
+            readAll(again);
+            EXPECT_EQ(again->bad(), cutShort) << "again, method " << method << ", cut at " << cut;
+        }
+    }
+}
+
 TEST(ZipArchive, RecognisesArchiveSignaturesAndKeepsThePosition) {
     const struct {
         std::string bytes;
