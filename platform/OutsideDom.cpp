@@ -136,13 +136,17 @@ void onEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar* publi
     xmlSAX2EntityDecl(ctx, name, type, publicId, systemId, content);
 }
 
+// A string that the engine allocated, freed however the holder is left.
+struct EngineFree {
+    void operator()(xmlChar* text) const { xmlFree(text); }
+};
+using EngineString = std::unique_ptr<xmlChar, EngineFree>;
+
 // The address of a reference made by the text being read.
 std::string resolveAgainstInput(xmlParserCtxtPtr ctxt, const xmlChar* systemId) {
     const char* base = ctxt->input && ctxt->input->filename ? ctxt->input->filename : ctxt->directory;
-    xmlChar* uri = xmlBuildURI(systemId, BAD_CAST base);
-    std::string url = uri ? reinterpret_cast<const char*>(uri) : reinterpret_cast<const char*>(systemId);
-    if (uri) xmlFree(uri);
-    return url;
+    EngineString uri(xmlBuildURI(systemId, BAD_CAST base));
+    return uri ? reinterpret_cast<const char*>(uri.get()) : reinterpret_cast<const char*>(systemId);
 }
 
 void failParse(xmlParserCtxtPtr ctxt, ParseState* state, const std::string& reason) {
@@ -452,10 +456,9 @@ void OutsideDocument::attributes(OutsideNode element, std::vector<OutsideAttribu
             out->push_back({"xmlns", "", XMLNS_NAMESPACE, text(ns->href)});
     }
     for (const xmlAttr* a = n->properties; a; a = a->next) {
-        xmlChar* value = xmlNodeListGetString(a->doc, a->children, 1);
+        EngineString value(xmlNodeListGetString(a->doc, a->children, 1));
         out->push_back({text(a->name), a->ns ? text(a->ns->prefix) : std::string(),
-                        a->ns ? text(a->ns->href) : std::string(), text(value)});
-        if (value) xmlFree(value);
+                        a->ns ? text(a->ns->href) : std::string(), text(value.get())});
     }
 }
 
