@@ -54,20 +54,39 @@ using OutsideReader = int (*)(void* context, char* buffer, int size);
 /// read.
 using OutsideFetcher = bool (*)(void* context, const std::string& url, std::string* text);
 
+/// The bound on entity expansion that a parse keeps in place of the engine's own: expansion may
+/// reach freeUnits UTF-16 units, and beyond that at most ratio units per byte of the document and
+/// its external DTD subset. Every expansion of an entity's replacement text counts each time,
+/// parameter entities and external entities (once read) alike.
+struct OutsideExpansionBound {
+    long long freeUnits;
+    long long ratio;
+};
+
 /// A parsed document. Whitespace is kept, entities are expanded in place, nothing is validated
-/// and no attribute defaults are added. The engine's own limits on entity expansion and nesting
-/// stay on; nothing is printed and no process-wide setting of the engine is changed. The engine
-/// itself reads nothing but the bytes it is given: with a fetcher, the external DTD subset and
-/// each external entity that is referenced are read through it (one that it cannot read fails
-/// the parse); without one, nothing external is read and external entities are empty.
+/// and no attribute defaults are added; nothing is printed and no process-wide setting of the
+/// engine is changed.
+///
+/// Limits. The engine's fixed limits on the length of one text, name or attribute value
+/// (10,000,000 bytes) and on the nesting of elements (256 levels) are lifted, so that memory
+/// bounds them as it bounds the library's own parser. The engine's own checks on entity expansion
+/// go with them: the expansion bound given to parse stands in their place, and external resources
+/// pass through the fetcher, which bounds their size.
+///
+/// The engine itself reads nothing but the bytes it is given: with a fetcher, the external DTD
+/// subset and each external entity that is referenced are read through it (one that it cannot
+/// read fails the parse); without one, nothing external is read and external entities are empty.
 class OutsideDocument {
 public:
     /// Parses the bytes that read delivers; url names the document (for relative references and
     /// messages). With decodedText the bytes are UTF-16 behind a byte-order mark, text that was
     /// decoded already, and an encoding named in the declaration is not applied. fetch (null for
-    /// none) is called with fetchContext. Null on a failure, which error then describes.
+    /// none) is called with fetchContext. Null on a failure, which error then describes. The
+    /// engine running out of memory throws std::bad_alloc; an exception that read or fetch throws
+    /// ends the parse and is thrown on from here, with everything of the parse freed.
     static std::unique_ptr<OutsideDocument> parse(OutsideReader read, void* context, const std::string& url,
                                                   OutsideFetcher fetch, void* fetchContext, bool decodedText,
+                                                  const OutsideExpansionBound& bound,
                                                   OutsideParseError* error);
     ~OutsideDocument();
     OutsideDocument(const OutsideDocument&) = delete;

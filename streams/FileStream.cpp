@@ -199,7 +199,8 @@ LxFileStreamBuf::int_type LxFileStreamBuf::overflow(int_type c) {
 }
 
 std::streamsize LxFileStreamBuf::xsputn(const char* s, std::streamsize n) {
-    if (m_file == nullptr) return 0;
+    // Nothing to write is no write: no block need be there to copy nothing into.
+    if (m_file == nullptr || n <= 0) return 0;
     if (!m_block) return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<std::size_t>(n), m_file));
     std::streamsize room = pptr() ? epptr() - pptr() : 0;
     if (n <= room) {

@@ -2,11 +2,15 @@
 #include "platform/OutsideDom.h"
 #include "xml/msxml/MSXmlClasses.h"
 #include "xml/msxml/MSXmlTree.h"
+#include "xml/parser/XmlEntityTables.h"
+#include "xml/parser/XmlInputStack.h"
 
 #include <PavoCommon/foundation/LxString.h>
+#include <PavoCommon/streams/LxFileStream.h>
 #include <PavoCommon/streams/LxUri.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -101,8 +105,43 @@ bool decodeExternal(const std::string& bytes, std::string* text) {
     return true;
 }
 
-// External DTD subsets and entities open as the document does, through LxUri.
+// The MathML 2.0 DTD as declarations of the built-in table's entities, made once. A '<' or '&'
+// of a replacement text is declared as a character reference, so that the text reads back as
+// that character.
+const std::string& mathMLDtd() {
+    static const std::string dtd = [] {
+        std::string out;
+        std::string name;
+        forEachMathMLEntity([&](const UnicodeString& entity, const UnicodeString& text) {
+            name.clear();
+            out += "<!ENTITY ";
+            out += entity.toUTF8String(name);
+            out += " \"";
+            for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+                UChar32 c = text.char32At(i);
+                char reference[24];
+                if (c == '<' || c == '&')
+                    std::snprintf(reference, sizeof reference, "&#38;#%d;", static_cast<int>(c));
+                else if (c >= 0x20 && c < 0x7F && c != '"' && c != '%')
+                    std::snprintf(reference, sizeof reference, "%c", static_cast<char>(c));
+                else
+                    std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned>(c));
+                out += reference;
+            }
+            out += "\">\n";
+        });
+        return out;
+    }();
+    return dtd;
+}
+
+// External DTD subsets and entities open as the document does, through LxUri; the MathML 2.0 DTD
+// is built in and opens nothing.
 bool fetchExternal(void*, const std::string& url, std::string* text) {
+    if (isMathML2DtdLocation(UnicodeString::fromUTF8(url))) {
+        *text = mathMLDtd();
+        return true;
+    }
     LxUri uri(UnicodeString::fromUTF8(url), LxUri::URISTR_PLAIN);
     std::unique_ptr<std::istream> in(uri.getStream(nullptr, nullptr, false));
     if (!in) return false;
@@ -122,8 +161,12 @@ bool LxMSXmlDocument::parse(int (*read)(void*, char*, int), void* context, const
                             bool decodedText) {
     m_tree.reset();
     platform::OutsideParseError error;
-    std::unique_ptr<platform::OutsideDocument> dom = platform::OutsideDocument::parse(
-        read, context, url, m_resolveExternals ? fetchExternal : nullptr, nullptr, decodedText, &error);
+    // The same bound on entity expansion as the library's own parser keeps.
+    const platform::OutsideExpansionBound bound{XmlInputStack::EXPANSION_FREE_UNITS,
+                                                XmlInputStack::EXPANSION_RATIO};
+    std::unique_ptr<platform::OutsideDocument> dom =
+        platform::OutsideDocument::parse(read, context, url, m_resolveExternals ? fetchExternal : nullptr,
+                                         nullptr, decodedText, bound, &error);
     if (!dom) {
         UnicodeString reason = UnicodeString::fromUTF8(error.reason);
         m_errorReason = LxCStr(reason).toVariant();
@@ -138,23 +181,31 @@ bool LxMSXmlDocument::parse(int (*read)(void*, char*, int), void* context, const
     return true;
 }
 
+bool LxMSXmlDocument::cannotOpen(const std::u16string& what, const std::u16string& message) {
+    m_tree.reset();
+    m_errorReason = u"The system cannot locate the object specified: " + what;
+    if (!message.empty()) m_errorReason += u"\n" + message;
+    m_errorLine = m_errorColumn = -1;
+    return false;
+}
+
 bool LxMSXmlDocument::load(const std::u16string& uri) {
     LxUri target(LxCStr(uri), LxUri::URISTR_PLAIN);
     LxUri::ContentInfo info;
     UnicodeString message;
     std::unique_ptr<std::istream> in(target.getStream(&info, &message, true));
-    if (!in) {
-        m_tree.reset();
-        UnicodeString reason(u"The system cannot locate the object specified: ");
-        reason += target.toString();
-        if (message.length() != 0) reason += UnicodeString(u"\n") + message;
-        m_errorReason = LxCStr(reason).toVariant();
-        m_errorLine = m_errorColumn = -1;
-        return false;
-    }
+    if (!in) return cannotOpen(LxCStr(target.toString()).toVariant(), LxCStr(message).toVariant());
     std::string url;
     target.toString().toUTF8String(url);
     return parse(readStream, in.get(), url, m_decodedText);
+}
+
+bool LxMSXmlDocument::loadFile(const std::u16string& path, const std::u16string& uri) {
+    LxIFileStream in(path.c_str(), std::ios_base::in | std::ios_base::binary);
+    if (!in.is_open()) return cannotOpen(uri, std::u16string());
+    std::string url;
+    UnicodeString(uri.data(), static_cast<int32_t>(uri.size())).toUTF8String(url);
+    return parse(readStream, &in, url, m_decodedText);
 }
 
 bool LxMSXmlDocument::loadXML(const std::u16string& text) {

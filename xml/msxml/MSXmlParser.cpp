@@ -76,8 +76,9 @@ LxMSXmlParser::LxMSXmlParser() : m_walk(std::make_unique<Walk>()), m_namespaces(
     closeStream();
 }
 
+// The temporary file is left to its holder's destructor, which removes it and throws nothing.
 LxMSXmlParser::~LxMSXmlParser() {
-    closeStream();
+    releaseInput();
     m_namespaces->release();
 }
 
@@ -102,18 +103,29 @@ const MSXMLGUID* LxMSXmlParser::searchMSXml(LxPtr<LxMSXmlDocument>& document, MS
     return nullptr;
 }
 
-void LxMSXmlParser::loadInto(LxPtr<LxMSXmlDocument>& document, const UnicodeString& uri, bool decodedText) {
-    document->m_decodedText = decodedText;
+// The copy of a stream input: its file, the URI that names it, and whether it holds UTF-16 text
+// decoded already.
+struct LxMSXmlParser::StreamCopy {
+    UnicodeString path;
+    UnicodeString uri;
+    bool decoded = false;
+};
+
+void LxMSXmlParser::loadInto(LxPtr<LxMSXmlDocument>& document, const UnicodeString& uri,
+                             const StreamCopy* copy) {
+    document->m_decodedText = copy && copy->decoded;
     document->put_async(false);
     document->setProperty(u"ServerHTTPRequest", true);
     document->put_preserveWhiteSpace(true);
     document->put_validateOnParse(false);
     document->put_resolveExternals(!m_ignoreExternalDtd);
     std::u16string source = LxCStr(uri).toVariant();
-    bool loaded = document->load(source);
+    std::u16string path = copy ? LxCStr(copy->path).toVariant() : std::u16string();
+    auto load = [&] { return copy ? document->loadFile(path, source) : document->load(source); };
+    bool loaded = load();
     if (!loaded && !m_ignoreExternalDtd && m_ignoreExternalDtdError) {
         document->put_resolveExternals(false);
-        loaded = document->load(source);
+        loaded = load();
     }
     if (!loaded) {
         m_walk->parseError = true;
@@ -128,7 +140,8 @@ void LxMSXmlParser::setInput(LxUri& uri, const UnicodeString&, const UnicodeStri
     closeStream();
     LxPtr<LxMSXmlDocument> document;
     if (!searchMSXml(document, MSXML_4_0)) throwError(MSXML_CREATE_INSTANCE_FAILED, UnicodeString());
-    loadInto(document, uri.toString(), m_decodedInput);
+    const UnicodeString& text = uri.toString();
+    loadInto(document, text, m_copy && m_copy->uri == text ? m_copy : nullptr);
     setInput(document.get());
     m_uri = uri.toString();
 }
@@ -137,7 +150,8 @@ void LxMSXmlParser::setInput(std::istream& stream, const UnicodeString& encoding
                              const UnicodeString& baseUri) {
     closeStream();
     LxTempFile local(nullptr, "xml", "xml");
-    bool decoded = false;
+    StreamCopy copy;
+    copy.path = local.getFileName();
     {
         LxOFileStream out(local.getFileName(), std::ios_base::out | std::ios_base::binary);
         // Text handed over as UTF-16 (as LxDocument::loadXml hands it) is decoded already: it
@@ -152,19 +166,22 @@ void LxMSXmlParser::setInput(std::istream& stream, const UnicodeString& encoding
         std::string_view start(head, sizeof head);
         bool bom = complete && (start == UTF16LE_MARK || start == UTF16BE_MARK);
         if (utf16 && complete && !bom) out.write(UTF16LE_MARK.data(), UTF16LE_MARK.size());
-        decoded = utf16 && complete;
+        copy.decoded = utf16 && complete;
         out.write(head, got);
         if (stream.rdbuf() && stream.good()) out << stream.rdbuf();
         out.close();
     }
-    LxUri uri(local.getFileName(), LxUri::URISTR_RAW);
-    m_decodedInput = decoded;
+    LxUri uri(copy.path, LxUri::URISTR_RAW);
+    copy.uri = uri.toString();
+    m_copy = &copy;
     struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{m_decodedInput};
+        const StreamCopy*& copy;
+        ~Reset() { copy = nullptr; }
+    } reset{m_copy};
     setInput(uri, encoding, baseUri);
-    m_tempFile.setFileName(local.releaseFileName());
+    // The parser takes the file over; the local holder then holds nothing and removes nothing.
+    m_tempFile = local;
+    local = LxTempFile();
 }
 
 void LxMSXmlParser::setInput(LxMSXmlDocument* document) {
@@ -174,9 +191,14 @@ void LxMSXmlParser::setInput(LxMSXmlDocument* document) {
 }
 
 void LxMSXmlParser::closeStream() {
+    releaseInput();
+    m_tempFile.setFileName(static_cast<const char*>(nullptr));
+}
+
+// Everything of the input but its temporary file.
+void LxMSXmlParser::releaseInput() {
     m_document = nullptr;
     m_uri.remove();
-    m_tempFile.setFileName(static_cast<const char*>(nullptr));
     m_walk->clear();
     m_event = END_DOCUMENT;
     m_lookAheadEvent = END_DOCUMENT;

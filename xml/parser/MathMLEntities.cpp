@@ -57,11 +57,22 @@ const UnicodeString& LxXmlParser::getMathMLEntity(const UnicodeString& name) {
     return found->second;
 }
 
-void XmlEntityTables::mergeMathML(const Intern& intern) {
+bool isMathML2DtdLocation(const UnicodeString& uri) {
+    return uri.startsWith(u"http://www.w3.org/Math/DTD/mathml2/") ||
+           uri.startsWith(u"https://www.w3.org/Math/DTD/mathml2/");
+}
+
+void forEachMathMLEntity(const std::function<void(const UnicodeString&, const UnicodeString&)>& visit) {
     const auto& entries = initMathMLEntityTable();
     LxMutex guard(mathMLEntities().lock);
     for (const auto& [name, text] : entries)
-        if (!name.isEmpty()) declare(intern(name), false, false, text);
+        if (!name.isEmpty()) visit(name, text);
+}
+
+void XmlEntityTables::mergeMathML(const Intern& intern) {
+    forEachMathMLEntity([&](const UnicodeString& name, const UnicodeString& text) {
+        declare(intern(name), false, false, text);
+    });
 }
 
 }  // namespace VexoCommon

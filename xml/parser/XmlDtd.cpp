@@ -17,9 +17,6 @@ namespace VexoCommon {
 namespace {
 
 const char16_t SVG_PUBLIC_ID[] = u"-//W3C//DTD SVG";
-// The W3C's published locations of the MathML 2.0 DTD, served from the built-in table.
-const char16_t* const MATHML2_DTD_LOCATIONS[] = {u"http://www.w3.org/Math/DTD/mathml2/",
-                                                 u"https://www.w3.org/Math/DTD/mathml2/"};
 
 // The entity tables of external subsets, by absolute URI, for as long as the library lives.
 struct DtdCache {
@@ -78,11 +75,9 @@ void XmlParserImpl::loadExternalSubset(const UnicodeString& systemId) {
     const LxUri uri =
         absoluteUri(LxUri(LxUri(m_lex.in().baseUri(), LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS));
     const UnicodeString& key = uri.toString();
-    for (const char16_t* location : MATHML2_DTD_LOCATIONS) {
-        if (key.startsWith(location)) {
-            addMathMLEntityMap();
-            return;
-        }
+    if (isMathML2DtdLocation(key)) {
+        addMathMLEntityMap();
+        return;
     }
     XmlCallbackGuard guard(m_errors);
     // The internal subset is read first, and its parameter entities hold in the external one too:

@@ -81,4 +81,11 @@ private:
     unsigned m_predefinedIntact = 0;  // bit per predefined entity whose text is the standard one
 };
 
+/// Whether an absolute URI names the MathML 2.0 DTD at one of its published locations: such a
+/// DTD is served from the built-in table and never fetched.
+bool isMathML2DtdLocation(const UnicodeString& uri);
+/// Calls visit with the name and replacement text of each entity of the built-in MathML 2.0
+/// table, in ascending order of the names, under the table's lock.
+void forEachMathMLEntity(const std::function<void(const UnicodeString&, const UnicodeString&)>& visit);
+
 }  // namespace VexoCommon

@@ -21,9 +21,10 @@ struct PAVO_EXPORT LxGuid {
 };
 
 /// A whole document parsed by the outside DOM, with the load settings of the MSXML document
-/// object. Whitespace is kept, entities are expanded in place, nothing is validated; the outside
-/// engine's limits on entity expansion stay on, and it prints nothing. The URI is opened as
-/// LxUri::getStream opens it (the host's resolver, local files, jar: entries, http and https).
+/// object. Whitespace is kept, entities are expanded in place, nothing is validated, and nothing is
+/// printed; the limits are those that LxMSXmlParser states. The URI is opened as LxUri::getStream
+/// opens it (the host's resolver, local files, jar: entries, http and https); the MathML 2.0 DTD
+/// at its published locations is served from the library's built-in table and never fetched.
 /// Plain UTF-16 strings stand for the BSTR and VARIANT arguments of the COM interface. A document
 /// is used by one thread at a time.
 class PAVO_EXPORT LxMSXmlDocument : public LxRCObject {
@@ -70,6 +71,11 @@ private:
     friend class LxMSXmlParser;
     struct Tree;
     bool parse(int (*read)(void*, char*, int), void* context, const std::string& url, bool decodedText);
+    // Loads a file of the library's own, opened directly by its path and known to the parse by
+    // uri; false as load() is.
+    bool loadFile(const std::u16string& path, const std::u16string& uri);
+    // Forgets what was loaded and records that what could not be opened; false.
+    bool cannotOpen(const std::u16string& what, const std::u16string& message);
 
     std::unique_ptr<Tree> m_tree;
     std::u16string m_errorReason;

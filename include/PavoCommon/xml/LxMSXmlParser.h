@@ -42,8 +42,22 @@ enum LxMSXmlErrorCode : unsigned short {
 /// reported, and errors are always thrown: 0x1881 when no document object can be made, 0x1883
 /// with the outside parser's reason when the input cannot be loaded (getLineNumber() and
 /// getColumnNumber() then give its position until the next input, and the parser stands closed).
-/// A call at the wrong event throws 0x80B, a bad attribute index 0x804. The library never makes
-/// this parser: a host installs it with LxDocument::setParser. One thread uses it at a time.
+/// A call at the wrong event throws 0x80B, a bad attribute index 0x804; running out of memory, or
+/// an exception that the host's resolver throws while an external part is read, reaches the
+/// caller as it was thrown, and the parser stands closed. The library never makes this parser: a
+/// host installs it with LxDocument::setParser. One thread uses it at a time.
+///
+/// Limits. The outside parser's own limits (elements nested at most 256 deep, a text, name or
+/// attribute value of at most 10,000,000 bytes) are lifted, so that this parser reads the
+/// documents that the library's own parser reads, with the library's own bounds in their place:
+/// - entity expansion, as in the library's own parser: 8 Mi UTF-16 units freely, beyond that at
+///   most 100 units per byte of the document and its external DTD subset, counting every
+///   expansion of an entity's replacement text (general, parameter and external entities alike);
+///   beyond that the load fails with 0x1883;
+/// - each external DTD subset or entity is read whole, and may be at most 64 MiB;
+/// - nesting, texts and values are bounded by memory only.
+/// The MathML 2.0 DTD at its published locations is served from the built-in entity table, as in
+/// the library's own parser, and never fetched.
 class PAVO_EXPORT LxMSXmlParser : public LxXmlParser {
     LX_DECLARE_TYPE(LxXmlParser, 0xE6D5767D, u"LxMSXmlParser")
 
@@ -55,6 +69,8 @@ public:
     LxMSXmlParser();
     ~LxMSXmlParser() override;
 
+    using LxXmlParser::setInput;
+
     /// Only IGNORE_EXTERNAL_DTD and IGNORE_EXTERNAL_DTD_ERROR are kept; others are ignored.
     void setFeature(Feature feature, bool value) override;
     bool getFeature(Feature feature) override;
@@ -62,7 +78,9 @@ public:
     /// external DTD subset is read; a load that fails then is retried without it when
     /// IGNORE_EXTERNAL_DTD_ERROR is set.
     void setInput(LxUri& uri, const UnicodeString& encoding, const UnicodeString& baseUri) override;
-    /// Copies the stream into a temporary file, kept until the input is closed, and loads that.
+    /// Copies the stream into a temporary file, kept until the input is closed, and loads that
+    /// through setInput(LxUri&, ...). The copy is the parser's own: it is opened directly, never
+    /// through the host's resolver.
     void setInput(std::istream& stream, const UnicodeString& encoding, const UnicodeString& baseUri) override;
     void closeStream() override;
     UnicodeString getInputEncoding() const override;
@@ -105,11 +123,13 @@ public:
 
 private:
     struct Walk;
+    struct StreamCopy;
     EventType nextEvent();
     void step();
     [[noreturn]] void throwError(unsigned short code, const UnicodeString& text);
     [[noreturn]] void parseError();
-    void loadInto(LxPtr<LxMSXmlDocument>& document, const UnicodeString& uri, bool decodedText);
+    void loadInto(LxPtr<LxMSXmlDocument>& document, const UnicodeString& uri, const StreamCopy* copy);
+    void releaseInput();
 
     LxPtr<LxMSXmlDocument> m_document;
     UnicodeString m_uri;
@@ -120,7 +140,7 @@ private:
     NamespaceManager* m_namespaces;
     bool m_ignoreExternalDtd = false;
     bool m_ignoreExternalDtdError = false;
-    bool m_decodedInput = false;  // the stream being loaded holds UTF-16 text decoded already
+    const StreamCopy* m_copy = nullptr;  // the copy of a stream while it is being loaded
     EventType m_event = END_DOCUMENT;
     EventType m_lookAheadEvent = END_DOCUMENT;
 };

@@ -4,6 +4,7 @@
 #include <PavoCommon/streams/LxUri.h>
 #include <PavoCommon/xml/LxDocument.h>
 #include <PavoCommon/xml/LxMSXmlParser.h>
+#include <PavoCommon/xml/LxXmlUtil.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -310,10 +312,13 @@ TEST_F(MSXmlParserTest, OpensTheUriAsTheLibraryDoes) {
     EXPECT_EQ(events(parser, false), "<served \"over http\" >served ");
 }
 
-// Serves the texts it holds by the end of their URI; defers every other URI to the library.
+// Serves the texts it holds by the end of their URI; defers every other URI to the library. Every
+// URI it is asked for is recorded.
 struct ServingResolver : LxUriReferenceResolver {
     std::vector<std::pair<std::u16string, std::string>> served;
+    std::vector<std::string> asked;
     std::istream* resolve(const UnicodeString& uri) override {
+        asked.push_back(utf8(uri));
         for (const auto& [suffix, body] : served)
             if (uri.endsWith(UnicodeString(suffix.c_str()))) return new std::istringstream(body);
         return nullptr;
@@ -372,4 +377,194 @@ TEST_F(MSXmlParserTest, ExternalsOpenAsTheDocumentDoes) {
         parser->setInput(gone, UnicodeString(), UnicodeString());
         EXPECT_EQ(events(parser, false), "<d >d ") << text;
     }
+}
+
+TEST_F(MSXmlParserTest, ItsOwnCopyOfAStreamOpensWithoutTheResolver) {
+    ServingResolver recording;
+    ScopedResolver scope(&recording);
+    LxPtr<LxMSXmlParser> parser(new LxMSXmlParser);
+    std::istringstream in("<a>copy</a>");
+    parser->setInput(in, UnicodeString(), UnicodeString());
+    EXPECT_EQ(events(parser, false), "<a \"copy\" >a ");
+    EXPECT_TRUE(recording.asked.empty()) << recording.asked.front();
+
+    // The base's forms of setInput are in scope: a URI given as text.
+    parser->setInput(UnicodeString::fromUTF8(write("text.xml", "<t/>")), UnicodeString(), UnicodeString());
+    EXPECT_EQ(events(parser, false), "<t >t ");
+}
+
+// The events of a document through both parsers.
+std::string bothParsers(const std::string& file, std::string* own) {
+    LxUri uri(UnicodeString::fromUTF8(file));
+    LxPtr<LxXmlParser> ours = LxXmlUtil::createXmlParser();
+    ours->setInput(uri, UnicodeString(), UnicodeString());
+    *own = events(ours, false);
+    LxPtr<LxMSXmlParser> second(new LxMSXmlParser);
+    second->setInput(uri, UnicodeString(), UnicodeString());
+    return events(second, false);
+}
+
+TEST_F(MSXmlParserTest, ReadsTheDocBookDtd) {
+    // Where the system's DocBook XML package puts the 4.5 DTD.
+    const std::string dtd = "/usr/share/xml/docbook/schema/dtd/4.5/docbookx.dtd";
+    if (!std::filesystem::exists(dtd)) GTEST_SKIP() << "the DocBook XML 4.5 DTD is not installed at " << dtd;
+    const std::string doc =
+        write("book.xml",
+              "<?xml version='1.0'?>\n<!DOCTYPE book PUBLIC '-//OASIS//DTD DocBook XML V4.5//EN' "
+              "'file://" +
+                  dtd +
+                  "'>\n<book><title>T &amp; &mdash; &eacute;</title>"
+                  "<para>x&nbsp;y &copy;</para></book>");
+    std::string own;
+    const std::string second = bothParsers(doc, &own);
+    EXPECT_EQ(second, "<book <title \"T & \u2014 \u00e9\" >title <para \"x\u00a0y \u00a9\" >para >book ");
+    EXPECT_EQ(second, own);
+}
+
+TEST_F(MSXmlParserTest, ServesTheMathMLDtdFromTheBuiltInTable) {
+    ServingResolver recording;
+    recording.served = {{u"mathml2.dtd", ""}};  // a request for it would find nothing
+    ScopedResolver scope(&recording);
+    const std::string doc = write("math.xml",
+                                  "<!DOCTYPE math PUBLIC '-//W3C//DTD MathML 2.0//EN' "
+                                  "'http://www.w3.org/Math/DTD/mathml2/mathml2.dtd'>"
+                                  "<math>&alpha;&InvisibleTimes;&Afr;&lt;&amp;</math>");
+    const UnicodeString expected = LxXmlParser::getMathMLEntity(u"alpha") +
+                                   LxXmlParser::getMathMLEntity(u"InvisibleTimes") +
+                                   LxXmlParser::getMathMLEntity(u"Afr") + u"<&";
+    std::string own;
+    const std::string second = bothParsers(doc, &own);
+    EXPECT_EQ(second, "<math \"" + utf8(expected) + "\" >math ");
+    EXPECT_EQ(second, own);
+    for (const std::string& uri : recording.asked) EXPECT_EQ(uri.find("mathml2"), std::string::npos) << uri;
+}
+
+TEST_F(MSXmlParserTest, ReadsDeepDocumentsAndLongTextsAsTheLibrarysOwnParserDoes) {
+    const int depth = 1000;
+    std::string deep = "<r xmlns='urn:d'>";
+    for (int i = 0; i < depth; ++i) deep += "<a>";
+    deep += "x";
+    for (int i = 0; i < depth; ++i) deep += "</a>";
+    deep += "</r>";
+    const std::string text(11 * 1000 * 1000, 't');
+    for (const std::string& doc : {deep, "<r>" + text + "</r>", "<r v='" + text + "'/>"}) {
+        const std::string file = write("big.xml", doc);
+        LxPtr<LxMSXmlParser> parser(new LxMSXmlParser);
+        LxUri uri(UnicodeString::fromUTF8(file));
+        parser->setInput(uri, UnicodeString(), UnicodeString());
+        int deepest = 0;
+        size_t longest = 0;
+        for (LxXmlParser::EventType e = parser->next(); e != LxXmlParser::END_DOCUMENT; e = parser->next()) {
+            deepest = std::max(deepest, parser->getDepth());
+            if (e == LxXmlParser::TEXT) longest = std::max<size_t>(longest, parser->getText().length());
+            if (e == LxXmlParser::START_TAG && parser->getAttributeCount() == 1 &&
+                parser->getAttributeName(0) == name(u"v"))
+                longest = std::max<size_t>(longest, parser->getAttributeValue(0).length());
+        }
+        EXPECT_EQ(deepest, doc == deep ? depth + 1 : 1);
+        EXPECT_EQ(longest, doc == deep ? 1 : text.size());
+        std::string own;
+        const std::string second = bothParsers(file, &own);
+        EXPECT_EQ(second, own);
+    }
+}
+
+TEST_F(MSXmlParserTest, RefusesEntityBombs) {
+    // Ten levels of ten references each: a thousand million expansions unless bounded.
+    auto levels = [](const std::string& base, const std::string& text, const std::string& reference,
+                     const std::string& sep) {
+        std::string out = "<!ENTITY " + base + "0 \"" + text + "\">";
+        for (int level = 1; level < 10; ++level) {
+            out += "<!ENTITY " + base + std::to_string(level) + " \"" + sep;
+            for (int i = 0; i < 10; ++i) out += reference + std::to_string(level - 1) + ";" + sep;
+            out += "\">";
+        }
+        return out;
+    };
+    const std::string general = levels("g", "0123456789", "&g", "");
+    const std::string cases[] = {
+        // parameter entities of the internal subset, each expansion a declaration
+        "<!DOCTYPE r [" + levels("% p", " <!ENTITY x0 '0123456789'> ", "&#37;p", " ") + "%p9;]><r/>",
+        // general entities in content, in an attribute value, and copied reference after reference
+        "<!DOCTYPE r [" + general + "]><r>&g9;</r>",
+        "<!DOCTYPE r [" + general + "]><r a='&g7;'/>",
+        "<!DOCTYPE r [" + general + "]><r>" + std::string(2000, ' ') +
+            [] {
+                std::string refs;
+                for (int i = 0; i < 1000; ++i) refs += "&g5;";
+                return refs;
+            }() +
+            "</r>",
+    };
+    for (const std::string& doc : cases) {
+        LxPtr<LxMSXmlParser> parser(new LxMSXmlParser);
+        std::istringstream in(doc);
+        EXPECT_EQ(errorCode([&] { parser->setInput(in, UnicodeString(), UnicodeString()); }),
+                  MSXML_PARSE_ERROR)
+            << doc.substr(doc.size() - 40);
+        EXPECT_EQ(parser->getEventType(), LxXmlParser::END_DOCUMENT);
+    }
+}
+
+TEST_F(MSXmlParserTest, EmptyInputAndFailuresOfTheHostEndInAnError) {
+    LxPtr<LxMSXmlParser> parser(new LxMSXmlParser);
+    std::istringstream empty("");
+    EXPECT_EQ(errorCode([&] { parser->setInput(empty, UnicodeString(), UnicodeString()); }),
+              MSXML_PARSE_ERROR);
+    LxUri emptyFile(UnicodeString::fromUTF8(write("empty.xml", "")));
+    EXPECT_EQ(errorCode([&] { parser->setInput(emptyFile, UnicodeString(), UnicodeString()); }),
+              MSXML_PARSE_ERROR);
+    LxPtr<LxMSXmlDocument> document =
+        LxMSXmlDocument::createInstance(*LxMSXmlParser::VERSION_TABLE[3].documentClass);
+    EXPECT_FALSE(document->loadXML(u""));
+
+    // An exception thrown while the outside parser reads an external part reaches the caller,
+    // and the parser stands closed.
+    struct Throwing : LxUriReferenceResolver {
+        std::istream* resolve(const UnicodeString& uri) override {
+            if (uri.endsWith(u".dtd") || uri.endsWith(u".ent")) throw std::bad_alloc();
+            return nullptr;
+        }
+    } throwing;
+    for (const char* doc :
+         {"<!DOCTYPE a SYSTEM 'x.dtd'><a/>", "<!DOCTYPE a [<!ENTITY e SYSTEM 'e.ent'>]><a>&e;</a>",
+          "<!DOCTYPE a [<!ENTITY % e SYSTEM 'e.ent'>%e;]><a/>"}) {
+        ScopedResolver scope(&throwing);
+        LxUri uri(UnicodeString::fromUTF8(write("throws.xml", doc)));
+        EXPECT_THROW(parser->setInput(uri, UnicodeString(), UnicodeString()), std::bad_alloc) << doc;
+        EXPECT_EQ(parser->getEventType(), LxXmlParser::END_DOCUMENT);
+    }
+    std::istringstream good("<g/>");
+    parser->setInput(good, UnicodeString(), UnicodeString());
+    EXPECT_EQ(events(parser, false), "<g >g ");
+}
+
+TEST_F(MSXmlParserTest, ATemporaryFileThatCannotBeRemovedIsNoFailureOfTheDestructor) {
+    namespace fs = std::filesystem;
+    const fs::path folder(LxTempFile::getTempDirectory().getBytes(nullptr));
+    auto copies = [&] {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string n = entry.path().filename().string();
+            if (n.size() > 6 && n.compare(0, 3, "xml") == 0 && n.compare(n.size() - 3, 3, "xml") == 0)
+                found.push_back(entry.path());
+        }
+        return found;
+    };
+    const std::vector<fs::path> before = copies();
+    fs::path copy;
+    {
+        LxPtr<LxMSXmlParser> parser(new LxMSXmlParser);
+        std::istringstream in("<a/>");
+        parser->setInput(in, UnicodeString(), UnicodeString());
+        for (const fs::path& p : copies())
+            if (std::find(before.begin(), before.end(), p) == before.end()) copy = p;
+        ASSERT_FALSE(copy.empty());
+        // The copy is replaced by a folder that is not empty, which no removal of a file takes away.
+        fs::remove(copy);
+        fs::create_directory(copy);
+        std::ofstream(copy / "keep") << "x";
+    }
+    EXPECT_TRUE(fs::is_directory(copy));
+    fs::remove_all(copy);
 }
