@@ -66,7 +66,13 @@ std::string readFile(const fs::path& path) {
 //   T text                                                                         joined text
 // The namespace declarations and the attributes that the document specifies (not the defaults
 // of a DTD) are sorted. Text is kept inside the root element only, with backslash, TAB, CR and LF
-// written as escapes so that each item stays on its line.
+// written as escapes so that each item stays on its line. next() passes over processing
+// instructions and comments, and nextToken() leaves entity references unexpanded, so these come
+// after the events, from a second read through nextToken(), in the order of the document:
+//   P target data                                                                  a processing instruction
+//   C text                                                                         a comment
+// A processing instruction's data starts after the blanks that follow its target. Those of the
+// document type declaration are left out.
 class Trace {
 public:
     void start(const std::string& name, std::vector<std::string> declarations,
@@ -92,6 +98,7 @@ public:
         flushText();
         return m_out;
     }
+    int depth() const { return m_depth; }
 
     static std::string name(const std::string& ns, const std::string& prefix, const std::string& local) {
         return "{" + ns + "}" + (prefix.empty() ? "" : prefix + ":") + local;
@@ -103,7 +110,6 @@ public:
         return name + "=" + escape(value);
     }
 
-private:
     static std::string escape(const std::string& text) {
         std::string out;
         for (const char c : text) {
@@ -117,6 +123,8 @@ private:
         }
         return out;
     }
+
+private:
     void flushText() {
         if (!m_text.empty()) m_out += "T " + escape(m_text) + "\n";
         m_text.clear();
@@ -126,6 +134,35 @@ private:
     std::string m_text;
     int m_depth = 0;
 };
+
+// What a parser can show of processing instructions and comments: the second parser walks the
+// tree from the root element on, and gives a processing instruction's data without its target;
+// the pull parser's nextToken() does not read into external entities.
+struct Shows {
+    bool outsideRoot;
+    bool piTarget;
+    bool insideEntities;
+};
+
+// A processing instruction (kind 'P') or a comment ('C') as read.
+struct MarkupItem {
+    char kind;
+    bool inRoot;
+    bool inEntity;  // in the text of an external general entity
+    std::string target;
+    std::string text;
+};
+
+std::string markupLines(const std::vector<MarkupItem>& items, Shows shows) {
+    std::string out = "--\n";
+    for (const MarkupItem& item : items) {
+        if ((!item.inRoot && !shows.outsideRoot) || (item.inEntity && !shows.insideEntities)) continue;
+        out += item.kind;
+        if (item.kind == 'P' && shows.piTarget) out += " " + item.target;
+        out += " " + Trace::escape(item.text) + "\n";
+    }
+    return out;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The cases of the catalogue that the run takes.
@@ -167,8 +204,9 @@ bool takeCase(std::map<std::string, std::string> a, bool& wellFormed) {
 // What expat makes of a case.
 struct ExpatResult {
     bool wellFormed = false;
-    std::string trace;   // when well-formed
-    std::string reason;  // when not
+    std::string trace;               // when well-formed
+    std::vector<MarkupItem> markup;  // when well-formed
+    std::string reason;              // when not
 };
 
 #if PAVO_HAVE_EXPAT
@@ -279,15 +317,29 @@ public:
         XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* s, int length) {
             static_cast<ExpatReader*>(data)->m_trace.text(std::string(s, size_t(length)));
         });
+        XML_SetProcessingInstructionHandler(parser,
+                                            [](void* data, const XML_Char* target, const XML_Char* text) {
+                                                static_cast<ExpatReader*>(data)->markup('P', target, text);
+                                            });
+        XML_SetCommentHandler(parser, [](void* data, const XML_Char* text) {
+            static_cast<ExpatReader*>(data)->markup('C', "", text);
+        });
+        XML_SetDoctypeDeclHandler(
+            parser,
+            [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+                static_cast<ExpatReader*>(data)->m_inDoctype = true;
+            },
+            [](void* data) { static_cast<ExpatReader*>(data)->m_inDoctype = false; });
         XML_SetStartNamespaceDeclHandler(parser, [](void* data, const XML_Char* prefix, const XML_Char* uri) {
             static_cast<ExpatReader*>(data)->m_declarations.push_back(
                 Trace::declaration(prefix ? prefix : "", uri ? uri : ""));
         });
         const std::string bytes = readFile(file);
         result.wellFormed = XML_Parse(parser, bytes.data(), int(bytes.size()), 1) != XML_STATUS_ERROR;
-        if (result.wellFormed)
+        if (result.wellFormed) {
             result.trace = reader.m_trace.finish();
-        else
+            result.markup = std::move(reader.m_markup);
+        } else
             result.reason = XML_ErrorString(XML_GetErrorCode(parser));
         XML_ParserFree(parser);
         return result;
@@ -335,16 +387,26 @@ private:
         XML_SetBase(child, file.string().c_str());
         const XML_Parser outer = reader->m_parser;
         reader->m_parser = child;
+        const int inContent = reader->m_inDoctype ? 0 : 1;
+        reader->m_entityDepth += inContent;
         const std::string bytes = readFile(file);
         const XML_Status status = XML_Parse(child, bytes.data(), int(bytes.size()), 1);
+        reader->m_entityDepth -= inContent;
         reader->m_parser = outer;
         XML_ParserFree(child);
         return status;
     }
 
+    void markup(char kind, const XML_Char* target, const XML_Char* text) {
+        if (!m_inDoctype) m_markup.push_back({kind, m_trace.depth() > 0, m_entityDepth > 0, target, text});
+    }
+
     XML_Parser m_parser = nullptr;
     Trace m_trace;
     std::vector<std::string> m_declarations;
+    std::vector<MarkupItem> m_markup;
+    bool m_inDoctype = false;
+    int m_entityDepth = 0;  // external general entities open
 };
 
 #endif  // PAVO_HAVE_EXPAT
@@ -433,16 +495,39 @@ std::string pullTrace(LxXmlParser& p) {
     return trace.finish();
 }
 
+// The processing instructions and comments that a parser gives through nextToken(), in the normal
+// form. The pull parser's text of a processing instruction is its target, a blank and the rest.
+std::string tokenMarkup(LxXmlParser& p, Shows shows) {
+    std::vector<MarkupItem> items;
+    for (auto e = p.nextToken(); e != LxXmlParser::END_DOCUMENT; e = p.nextToken()) {
+        if (e != LxXmlParser::PROCESSING_INSTRUCTION && e != LxXmlParser::COMMENT) continue;
+        MarkupItem item{e == LxXmlParser::COMMENT ? 'C' : 'P', p.getDepth() > 0, false, "",
+                        pavotest::utf8(p.getText())};
+        if (item.kind == 'P' && shows.piTarget) {
+            const size_t blank = std::min(item.text.find_first_of(" \t\r\n"), item.text.size());
+            const size_t data = std::min(item.text.find_first_not_of(" \t\r\n", blank), item.text.size());
+            item.target = item.text.substr(0, blank);
+            item.text = item.text.substr(data);
+        }
+        items.push_back(std::move(item));
+    }
+    return markupLines(items, shows);
+}
+
 struct ParserUnderTest {
     const char* title;
     const char* listFile;
+    Shows shows;
     std::function<LxPtr<LxXmlParser>()> make;
 };
 
-const ParserUnderTest PULL_PARSER = {"the pull parser", "pull_parser.disagreements",
-                                     [] { return LxXmlUtil::createXmlParser(); }};
-const ParserUnderTest SECOND_PARSER = {"the second parser", "second_parser.disagreements",
-                                       [] { return LxPtr<LxXmlParser>(new LxMSXmlParser); }};
+const ParserUnderTest PULL_PARSER = {"the pull parser", "pull_parser.disagreements", {true, true, false}, [] {
+                                         return LxXmlUtil::createXmlParser();
+                                     }};
+const ParserUnderTest SECOND_PARSER = {
+    "the second parser", "second_parser.disagreements", {false, false, true}, [] {
+        return LxPtr<LxXmlParser>(new LxMSXmlParser);
+    }};
 
 // ---------------------------------------------------------------------------------------------
 // A list of known disagreements: "# ..." lines of comment, then one case a line, its key, blanks
@@ -539,9 +624,14 @@ protected:
         int wellFormed = 0, malformed = 0, wellFormedAgree = 0, malformedAgree = 0, acceptedOnly = 0;
         for (const Case& c : *s_cases) {
             const Outcome outcome = runApart([&] {
-                LxPtr<LxXmlParser> p = parser.make();
-                p->setInput(UnicodeString::fromUTF8(c.file.string()), UnicodeString(), UnicodeString());
-                return pullTrace(*p);
+                auto open = [&] {
+                    LxPtr<LxXmlParser> p = parser.make();
+                    p->setInput(UnicodeString::fromUTF8(c.file.string()), UnicodeString(), UnicodeString());
+                    return p;
+                };
+                // A malformed case is refused or not by the read that hosts load with.
+                const std::string events = pullTrace(*open());
+                return c.wellFormed ? events + tokenMarkup(*open(), parser.shows) : events;
             });
             std::string seen;
             if (outcome.kind == Outcome::CRASHED) {
@@ -556,8 +646,9 @@ protected:
                 // expat keeps the name characters of the editions before the fifth and refuses
                 // cases that use the newer ones: there the parser need only accept the case.
                 ++acceptedOnly;
-            } else if (outcome.detail != expat.trace) {
-                seen = "well-formed, " + firstDifference(outcome.detail, expat.trace);
+            } else if (const std::string theirs = expat.trace + markupLines(expat.markup, parser.shows);
+                       outcome.detail != theirs) {
+                seen = "well-formed, " + firstDifference(outcome.detail, theirs);
             }
             // An error message may name the file; the lists name cases by their place in the suite.
             for (const std::string& place : {"file://" + m_root.string() + "/", m_root.string() + "/"})
