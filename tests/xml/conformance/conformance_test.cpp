@@ -1,10 +1,11 @@
 // Both parsers over the W3C XML Conformance Test Suite: its XML 1.0 fifth-edition cases that
 // conform to namespaces, picked from the suite's own catalogue. A well-formed case (valid or
-// invalid) must give through next() the events that expat gives with every external entity
-// loaded (where expat refuses one, as it does the names that only the fifth edition allows, the
-// parser need only accept it); a malformed case must be refused. Each parser keeps a list of the cases where
-// it does neither, one a line with the reason; the test fails on a disagreement that is not listed and on a
-// listed case that now agrees, so that the lists stay true.
+// invalid) must give the events that expat gives with every external entity loaded: elements,
+// attributes and text through next(), processing instructions and comments through nextToken()
+// (where expat refuses a case, as it does the names that only the fifth edition allows, the
+// parser need only accept it). A malformed case must be refused. Each parser keeps a list of the
+// cases where it does neither, one a line with the reason; the test fails on a disagreement that
+// is not listed and on a listed case that now agrees, so that the lists stay true.
 //
 //   PAVO_XML_SUITE=<folder of xmlconf.xml>   where the suite is (default: build/xml-conformance-suite,
 //                                            where scripts/install-xml-suite puts it)
@@ -68,7 +69,7 @@ std::string readFile(const fs::path& path) {
 // of a DTD) are sorted. Text is kept inside the root element only, with backslash, TAB, CR and LF
 // written as escapes so that each item stays on its line. next() passes over processing
 // instructions and comments, and nextToken() leaves entity references unexpanded, so these come
-// after the events, from a second read through nextToken(), in the order of the document:
+// after the events and a line "--", from a second read through nextToken(), in document order:
 //   P target data                                                                  a processing instruction
 //   C text                                                                         a comment
 // A processing instruction's data starts after the blanks that follow its target. Those of the
