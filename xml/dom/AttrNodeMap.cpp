@@ -1,6 +1,7 @@
 // AttrNodeMap: the ring of an element's attributes, and the map that shows it.
 #include "foundation/ErrorRaise.h"
 #include "xml/dom/NodeSupport.h"
+#include "xml/dom/TreeEdits.h"
 
 #include <PavoCommon/xml/LxElement.h>
 
@@ -25,6 +26,7 @@ void AttrNodeMap::clear(LxElement* owner) {
     LxNode* last = owner->lastAttribute();
     owner->setLastAttribute(nullptr);
     if (!last) return;
+    TreeEdits::noteChange();
     LxNode* n = last->m_next;
     while (true) {
         LxNode* next = n->m_next;
@@ -42,6 +44,7 @@ bool AttrNodeMap::isEmpty() const {
 }
 
 void AttrNodeMap::append(LxElement* owner, LxNode* attr) {
+    TreeEdits::noteChange();
     attr->addRef();
     attr->m_parent = owner;
     if (LxNode* last = owner->lastAttribute()) {
@@ -76,11 +79,11 @@ LxNode* AttrNodeMap::getPreviousNode(LxNode* n) const {
 }
 
 int AttrNodeMap::getLength() const {
-    return countNodes();
+    return countNodes(m_memo);
 }
 
 LxNode* AttrNodeMap::item(int index) const {
-    return nodeAt(index);
+    return nodeAt(index, m_memo);
 }
 
 template <class Match>
@@ -127,6 +130,7 @@ LxPtr<LxNode> AttrNodeMap::setItem(LxElement* owner, LxNode* arg, bool byNamespa
     if (arg->m_parent == owner) return LxPtr<LxNode>(arg);
     if (arg->m_parent) throwLibError(LIB_ATTR_IN_USE, where);
 
+    TreeEdits::noteChange();
     arg->addRef();
     arg->m_parent = owner;
     LxNode* last = owner->lastAttribute();
@@ -182,6 +186,7 @@ LxPtr<LxNode> AttrNodeMap::removeMatching(LxElement* owner, Match match) {
     LxNode* n = before->m_next;
     while (true) {
         if (match(n)) {
+            TreeEdits::noteChange();
             if (n->m_next == n) {
                 owner->setLastAttribute(nullptr);
             } else {

@@ -2,6 +2,7 @@
 #include "foundation/ErrorRaise.h"
 #include "values/ValueTextAccess.h"
 #include "xml/dom/NodeSupport.h"
+#include "xml/dom/TreeEdits.h"
 
 #include <PavoCommon/xml/LxDocument.h>
 #include <PavoCommon/xml/LxElement.h>
@@ -163,6 +164,12 @@ void LxElement::getAttributeLocal(LxName localName, std::vector<LxValue>* out) c
 }
 
 Element::~Element() = default;
+
+void Element::setPrefix(LxName prefix) {
+    // The namespace follows the prefix, and lists by namespace with it.
+    TreeEdits::noteChange();
+    m_prefix = prefix;
+}
 
 LxName Element::getNamespaceUri() const {
     return lookupNamespaceUri(m_prefix);

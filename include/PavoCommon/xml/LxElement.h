@@ -110,7 +110,7 @@ public:
     LxName getLocalName() const override { return m_localName; }
     LxName getNamespaceUri() const override;
     LxName getPrefix() const override { return m_prefix; }
-    void setPrefix(LxName prefix) override { m_prefix = prefix; }
+    void setPrefix(LxName prefix) override;
 
 private:
     LxName m_prefix;
@@ -190,6 +190,7 @@ private:
 
     LxElement* m_owner;        // null once the element is gone
     LxNode* m_last = nullptr;  // the owner's last attribute when the owner made this map
+    mutable WalkMemo m_memo;
 };
 
 inline AttrNodeMap* LxElement::madeMap() const {
