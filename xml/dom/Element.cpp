@@ -85,12 +85,15 @@ void LxElement::setAttribute(LxName name, const LxValue& value) {
 
 void LxElement::setAttributeNS(LxName namespaceUri, LxName prefix, LxName localName, const LxValue& value) {
     LxPtr<LxAttr> attr(asAttr(AttrNodeMap::findNamedNS(lastAttribute(), namespaceUri, localName)));
-    if (attr) {
-        attr->setPrefix(prefix);
-    } else {
-        attr = ownerDocument()->createAttributeNS(namespaceUri, prefix, localName);
-        AttrNodeMap::append(this, attr.get());
-    }
+    if (!attr) return appendAttributeNS(namespaceUri, prefix, localName, value);
+    attr->setPrefix(prefix);
+    attr->setValue(value);
+}
+
+void LxElement::appendAttributeNS(LxName namespaceUri, LxName prefix, LxName localName,
+                                  const LxValue& value) {
+    LxPtr<LxAttr> attr = ownerDocument()->createAttributeNS(namespaceUri, prefix, localName);
+    AttrNodeMap::append(this, attr.get());
     attr->setValue(value);
 }
 

@@ -87,6 +87,9 @@ private:
     /// The ring's last attribute, whose next link is the first; null when there is none.
     LxNode* lastAttribute() const;
     void setLastAttribute(LxNode* last);
+    /// Creates the attribute through the owner document's createAttributeNS, puts it at the end of
+    /// the ring and gives it value, without looking for one of that name first.
+    void appendAttributeNS(LxName namespaceUri, LxName prefix, LxName localName, const LxValue& value);
 
     // The ring's last attribute until the map is made; from then on the map, marked by the low
     // bit, which holds the last attribute in its place. An element thus needs no word of its own
