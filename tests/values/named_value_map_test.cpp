@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+
 #include "support/TestSupport.h"
 
 using namespace VexoCommon;
@@ -117,4 +120,68 @@ TEST(NamedValue, NameLivesInTheBitWord) {
     LxNamedValue assigned;
     assigned = item;
     EXPECT_EQ(assigned.getName(), NAME_top);
+}
+
+namespace {
+
+LxName nameNumber(int id) {
+    return LxName(static_cast<LxNameEnum>(id));
+}
+
+}  // namespace
+
+TEST(NamedValueMap, InsertsInLogarithmicTimeInAnyOrder) {
+    // Shifting a sorted array for each of 400,000 names that come first would take minutes.
+    constexpr int COUNT = 400000;
+    LxPtr<LxNamedValueMap> map(new LxNamedValueMap);
+    for (int id = COUNT; id >= 1; --id) map->setNamedItem(nameNumber(id), LxValue(id));
+    ASSERT_EQ(map->getCount(), COUNT);
+    for (int i = 0; i < COUNT; i += 997) {
+        EXPECT_EQ(map->item(i).getName(), nameNumber(i + 1));
+        EXPECT_EQ(map->getNamedItem(nameNumber(i + 1)).getIntegerValue(), i + 1);
+    }
+    int expected = 1;
+    for (LxNamedValueMapIterator it(map.get()); it.hasNext(); ++expected)
+        ASSERT_EQ(it.next().getIntegerValue(), expected);
+    for (int id = 2; id <= COUNT; id += 2) map->removeNamedItem(nameNumber(id));
+    EXPECT_EQ(map->getCount(), COUNT / 2);
+    EXPECT_EQ(map->item(COUNT / 2 - 1).getName(), nameNumber(COUNT - 1));
+}
+
+TEST(NamedValueMap, AgreesWithAnOrderedMapThroughAnyMixOfEdits) {
+    // Few names and many edits, so that names come back after their removal.
+    LxPtr<LxNamedValueMap> map(new LxNamedValueMap);
+    std::map<int, int> model;
+    std::uint32_t random = 12345;
+    auto next = [&random](std::uint32_t bound) {
+        random = random * 1664525u + 1013904223u;
+        return (random >> 8) % bound;
+    };
+    for (int step = 0; step < 20000; ++step) {
+        int id = static_cast<int>(next(300));
+        int value = static_cast<int>(next(1000));
+        switch (next(4)) {
+            case 0:
+                map->removeNamedItem(nameNumber(id));
+                model.erase(id);
+                break;
+            case 1:
+                map->removeNamedItem(nameNumber(id), LxValue(value % 3));
+                if (model.count(id) && model[id] == value % 3) model.erase(id);
+                break;
+            default: map->setNamedItem(nameNumber(id), LxValue(value % 3)); model[id] = value % 3;
+        }
+        if (step % 500 != 0) continue;
+        ASSERT_EQ(map->getCount(), static_cast<int>(model.size()));
+        int i = 0;
+        LxNamedValueMapIterator it(map.get());
+        for (const auto& [key, stored] : model) {
+            ASSERT_EQ(map->item(i).getName(), nameNumber(key)) << step;
+            ASSERT_EQ(map->item(i++).getIntegerValue(), stored) << step;
+            ASSERT_EQ(it.next().getName(), nameNumber(key)) << step;
+        }
+        for (auto entry = model.rbegin(); entry != model.rend(); ++entry)
+            ASSERT_EQ(it.previous().getName(), nameNumber(entry->first)) << step;
+        EXPECT_FALSE(it.hasPrevious());
+    }
 }

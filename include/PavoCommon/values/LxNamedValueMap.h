@@ -3,6 +3,7 @@
 
 #include <PavoCommon/values/LxNamedValue.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace VexoCommon {
@@ -30,7 +31,7 @@ public:
     /// the pointer holds its only reference.
     LxPtr<LxNamedValueMap> clone() const;
 
-    int getCount() const { return static_cast<int>(m_items.size()); }
+    int getCount() const { return static_cast<int>(m_nodes.size()); }
     /// A copy of the i-th item in name order; a null item named 0 outside 0 to getCount() - 1.
     LxNamedValue item(int i) const;
     /// A copy of the item of that name, or a null item named 0.
@@ -48,11 +49,31 @@ private:
     friend class LxValue;
     /// Inserts or replaces without a further copy.
     void store(LxNamedValue&& item);
-    using Items = std::vector<LxNamedValue>;
-    Items::iterator find(LxName name);
-    Items::const_iterator find(LxName name) const;
+    /// The item at position i in name order, 0 <= i < getCount().
+    const LxNamedValue& at(int i) const;
 
-    Items m_items;  // sorted by NameLess, unique by name
+    // The items stand in a treap: a search tree by name id whose nodes are also in heap order of a
+    // priority drawn from the name and the map's address, which keeps the tree balanced whatever
+    // the order in which names come. Each node counts the items below it, so that the i-th item
+    // is found in logarithmic time too. Nodes are numbered by their place in m_nodes, with no
+    // gaps: a removed node's place is taken by the last one.
+    static constexpr std::uint32_t NONE = 0xFFFFFFFFu;
+    struct Node {
+        LxNamedValue item;
+        std::uint32_t left;
+        std::uint32_t right;
+        std::uint32_t size;  // the items of this subtree
+        std::uint32_t priority;
+    };
+    std::uint32_t find(std::uint32_t key) const;
+    std::uint32_t sizeOf(std::uint32_t node) const { return node == NONE ? 0 : m_nodes[node].size; }
+    /// Splits the subtree at node into the names below key and those above it.
+    void split(std::uint32_t node, std::uint32_t key, std::uint32_t& below, std::uint32_t& above);
+    /// Unlinks the node of that key (which exists) and gives its place to the last node.
+    void erase(std::uint32_t key);
+
+    std::vector<Node> m_nodes;
+    std::uint32_t m_root = NONE;
 };
 
 /// Walks a map in name order. It holds no reference: the map must outlive the iterator and must not
@@ -62,19 +83,19 @@ public:
     /// Positioned at the first item; a null map (that of a value that is no compound) has none.
     explicit LxNamedValueMapIterator(const LxNamedValueMap* map);
 
-    bool hasNext() const { return m_position != m_end; }
+    bool hasNext() const { return m_position < m_count; }
     /// The item at the position, then advances; only while hasNext().
-    const LxNamedValue& next() { return *m_position++; }
-    bool hasPrevious() const { return m_position != m_begin; }
+    const LxNamedValue& next() { return m_map->at(m_position++); }
+    bool hasPrevious() const { return m_position > 0; }
     /// Steps back and returns that item; only while hasPrevious().
-    const LxNamedValue& previous() { return *--m_position; }
-    void setToStart() { m_position = m_begin; }
-    void setToEnd() { m_position = m_end; }
+    const LxNamedValue& previous() { return m_map->at(--m_position); }
+    void setToStart() { m_position = 0; }
+    void setToEnd() { m_position = m_count; }
 
 private:
-    const LxNamedValue* m_begin;
-    const LxNamedValue* m_end;
-    const LxNamedValue* m_position;
+    const LxNamedValueMap* m_map;
+    int m_count;
+    int m_position = 0;
 };
 
 }  // namespace VexoCommon
