@@ -1,6 +1,10 @@
 // LxNamedValueMap and its iterator: the items of compound values in a treap ordered by name id.
 #include <PavoCommon/values/LxNamedValueMap.h>
 
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
 namespace VexoCommon {
 
 namespace {
@@ -28,7 +32,53 @@ thread_local std::vector<std::uint32_t> t_splitPath;
 
 }  // namespace
 
-LxNamedValueMap::~LxNamedValueMap() = default;
+namespace {
+
+// Destroying a map destroys its items, whose nested maps would destroy theirs inside: a deep
+// compound would nest one destructor per level. Instead, a nested map whose last reference goes
+// with its holder waits in this thread's queue, and the outermost destruction destroys the queue,
+// one map after another.
+struct Doomed {
+    LxNamedValueMap* first = nullptr;
+    bool draining = false;
+};
+thread_local Doomed t_doomed;
+
+// The maps reachable from map through compound items, map itself first.
+std::vector<const LxNamedValueMap*> reachable(const LxNamedValueMap* map) {
+    std::vector<const LxNamedValueMap*> found{map};
+    std::unordered_set<const LxNamedValueMap*> seen{map};
+    for (size_t i = 0; i < found.size(); ++i)
+        for (LxNamedValueMapIterator items(found[i]); items.hasNext();)
+            if (const LxNamedValueMap* nested = items.next().getNamedValueMap();
+                nested && seen.insert(nested).second)
+                found.push_back(nested);
+    return found;
+}
+
+}  // namespace
+
+LxNamedValueMap::~LxNamedValueMap() {
+    for (Node& node : m_nodes) {
+        LxNamedValueMap* nested = node.item.getNamedValueMap();
+        if (!nested) continue;
+        // The item lets go of its reference while another one keeps the map from going inside.
+        nested->addRef();
+        node.item.setValue(LxValue::NULL_VALUE);
+        if (nested->removeRef() <= 0) {
+            nested->m_nextDoomed = t_doomed.first;
+            t_doomed.first = nested;
+        }
+    }
+    Doomed& doomed = t_doomed;
+    if (doomed.draining) return;
+    doomed.draining = true;
+    while (LxNamedValueMap* next = doomed.first) {
+        doomed.first = next->m_nextDoomed;
+        delete next;
+    }
+    doomed.draining = false;
+}
 
 LxPtr<LxNamedValueMap> LxNamedValueMap::clone() const {
     LxPtr<LxNamedValueMap> copy(new LxNamedValueMap);
@@ -108,7 +158,36 @@ void LxNamedValueMap::split(std::uint32_t node, std::uint32_t key, std::uint32_t
     }
 }
 
-void LxNamedValueMap::store(LxNamedValue&& item) {
+void LxNamedValueMap::store(LxNamedValue&& item, bool shared) {
+    const LxNamedValueMap* nested = item.getNamedValueMap();
+    if (!nested || !shared || getRefCount() == 0) return insert(std::move(item));
+    std::vector<const LxNamedValueMap*> maps = reachable(nested);
+    if (std::find(maps.begin(), maps.end(), this) == maps.end()) return insert(std::move(item));
+
+    // A new map for each one reachable, holding the same items, its compound items pointed at the
+    // new maps; none of them leads to an old map, so storing the first makes no cycle.
+    std::unordered_map<const LxNamedValueMap*, LxPtr<LxNamedValueMap>> copies;
+    for (const LxNamedValueMap* map : maps) copies.emplace(map, LxPtr<LxNamedValueMap>(new LxNamedValueMap));
+    for (const LxNamedValueMap* map : maps) {
+        LxNamedValueMap* copy = copies[map].get();
+        for (LxNamedValueMapIterator items(map); items.hasNext();) {
+            const LxNamedValue& original = items.next();
+            const LxNamedValueMap* inner = original.getNamedValueMap();
+            if (!inner) {
+                copy->insert(LxNamedValue(original));
+                continue;
+            }
+            LxNamedValue redirected(LxValue(copies[inner].get()), original.getName());
+            redirected.setUnitType(original.getUnitType());
+            copy->insert(std::move(redirected));
+        }
+    }
+    LxNamedValue copied(LxValue(copies[nested].get()), item.getName());
+    copied.setUnitType(item.getUnitType());
+    insert(std::move(copied));
+}
+
+void LxNamedValueMap::insert(LxNamedValue&& item) {
     // item is a copy of its own by now, so it cannot be one of ours that the insertion moves.
     std::uint32_t key = keyOf(item);
     if (std::uint32_t n = find(key); n != NONE) {

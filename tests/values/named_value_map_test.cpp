@@ -1,4 +1,5 @@
 // LxNamedValue and LxNamedValueMap: order by name id, replacement, removal, cloning, iteration.
+#include <PavoCommon/values/LxColor.h>
 #include <PavoCommon/values/LxNamedValueMap.h>
 
 #include <gtest/gtest.h>
@@ -184,4 +185,60 @@ TEST(NamedValueMap, AgreesWithAnOrderedMapThroughAnyMixOfEdits) {
             ASSERT_EQ(it.previous().getName(), nameNumber(entry->first)) << step;
         EXPECT_FALSE(it.hasPrevious());
     }
+}
+
+TEST(NamedValueMap, DeepCompoundsPrintCompareAndGoWithoutRecursion) {
+    // Far deeper than any stack holds a call per level.
+    constexpr int DEPTH = 1000000;
+    LxValue deep(1);
+    for (int i = 0; i < DEPTH; ++i) {
+        LxValue outer;
+        outer.setNamedItem(NAME_cyan, deep);
+        deep = std::move(outer);
+    }
+    UnicodeString text = deep.toString();
+    EXPECT_EQ(text.length(), DEPTH * 8 + 1);  // "{cyan: " and "}" at each level, and "1"
+    EXPECT_TRUE(text.startsWith(UnicodeString(u"{cyan: {cyan: ")));
+    EXPECT_EQ(text.tempSubString(DEPTH * 7 - 7, 10), UnicodeString(u"{cyan: 1}}"));
+
+    // A colour on a colour on a colour..., each through its unnamed item.
+    LxValue colour(LxColor(0x336699u));
+    for (int i = 0; i < DEPTH; ++i) {
+        LxValue outer;
+        outer.setNamedItem(NAME_EMPTY, colour);
+        outer.setNamedItem(NAME_hash_GRAYSCALE, LxValue(0.5f));
+        outer.setUnitType(UNIT_COLOR);
+        colour = std::move(outer);
+    }
+    LxColor expected = LxColor(LxColor(0x336699u), 0.5f);
+    EXPECT_EQ(colour.getColorValue(), expected);
+    EXPECT_TRUE(colour == LxValue(colour));
+    // Both go with their last values.
+}
+
+TEST(NamedValueMap, AMapNeverHoldsItself) {
+    auto compound = [](LxNameEnum name, int value) {
+        LxValue v;
+        v.setNamedItem(name, LxValue(value));
+        return v;
+    };
+    // Storing a compound in itself stores what it was.
+    LxValue self = compound(NAME_cyan, 1);
+    self.setNamedItem(NAME_magenta, self);
+    EXPECT_EQ(pavotest::utf8(self.toString()), "{cyan: 1; magenta: {cyan: 1}}");
+
+    // So does storing one that holds it, b in a and then a in b; a still shares b.
+    LxValue a = compound(NAME_cyan, 1), b = compound(NAME_magenta, 2);
+    a.setNamedItem(NAME_yellow, b);
+    b.setNamedItem(NAME_black, a);
+    EXPECT_EQ(pavotest::utf8(b.toString()), "{black: {cyan: 1; yellow: {magenta: 2}}; magenta: 2}");
+    EXPECT_EQ(pavotest::utf8(a.toString()),
+              "{cyan: 1; yellow: {black: {cyan: 1; yellow: {magenta: 2}}; magenta: 2}}");
+
+    // And the map of a nested item, reached through an iterator, told to hold its holder.
+    LxValue outer;
+    outer.setNamedItem(NAME_magenta, compound(NAME_cyan, 1));
+    LxNamedValueMap* inner = LxNamedValueMapIterator(outer.getNamedValueMap()).next().getNamedValueMap();
+    inner->setNamedItem(NAME_yellow, outer);
+    EXPECT_EQ(pavotest::utf8(outer.toString()), "{magenta: {cyan: 1; yellow: {magenta: {cyan: 1}}}}");
 }

@@ -11,7 +11,8 @@ namespace VexoCommon {
 /// The items of a compound value: named values in ascending order of their name ids, at most one
 /// per name, the unnamed item (name 0) first. The map owns its items by the rules of LxValue
 /// (strings copied, objects and nested maps referenced) and is shared by the compound values that
-/// hold it. It is not locked: change it from one thread at a time.
+/// hold it. It is not locked: change it from one thread at a time. Maps nest to any depth, and are
+/// printed and destroyed without recursion; a map never holds itself, directly or through others.
 class PAVO_EXPORT LxNamedValueMap : public LxRCObject {
     LX_DECLARE_TYPE(LxRCObject, 0xE7D947B0, u"LxNamedValueMap")
 
@@ -47,8 +48,13 @@ public:
 private:
     friend class LxNamedValueMapIterator;
     friend class LxValue;
-    /// Inserts or replaces without a further copy.
-    void store(LxNamedValue&& item);
+    /// Inserts or replaces without a further copy. A compound item whose maps lead back to this
+    /// one is stored as a copy of it made of new maps (that is, as it stood before the call), so
+    /// that a map never holds itself; shared says whether anyone besides the caller may hold this
+    /// map, else no map can lead back to it and none is looked for.
+    void store(LxNamedValue&& item, bool shared = true);
+    /// Inserts or replaces, as it is.
+    void insert(LxNamedValue&& item);
     /// The item at position i in name order, 0 <= i < getCount().
     const LxNamedValue& at(int i) const;
 
@@ -74,6 +80,8 @@ private:
 
     std::vector<Node> m_nodes;
     std::uint32_t m_root = NONE;
+    // While the map waits, released, to be destroyed: the next map that waits.
+    LxNamedValueMap* m_nextDoomed = nullptr;
 };
 
 /// Walks a map in name order. It holds no reference: the map must outlive the iterator and must not
