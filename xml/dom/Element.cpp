@@ -85,8 +85,12 @@ void LxElement::setAttribute(LxName name, const LxValue& value) {
 
 void LxElement::setAttributeNS(LxName namespaceUri, LxName prefix, LxName localName, const LxValue& value) {
     LxPtr<LxAttr> attr(asAttr(AttrNodeMap::findNamedNS(lastAttribute(), namespaceUri, localName)));
-    if (!attr) return appendAttributeNS(namespaceUri, prefix, localName, value);
-    attr->setPrefix(prefix);
+    if (attr) {
+        attr->setPrefix(prefix);
+    } else {
+        attr = ownerDocument()->createAttributeNS(namespaceUri, prefix, localName);
+        AttrNodeMap::append(this, attr.get());
+    }
     attr->setValue(value);
 }
 

@@ -17,22 +17,20 @@ namespace {
 // their number, and for the library's own elements a table of the names seen replaces it.
 constexpr int SEARCHED_ATTRIBUTES = 16;
 
-// Stores the attributes of the tag the parser stands on. Their names are seldom the same (the
-// library's parser reports that as an error), but a host's error handler may go on past it, and a
-// host's parser need not check: a name seen before still goes through setAttributeEx, which puts
-// the later value in the place of the earlier as it always has. So does every attribute from the
-// first one whose namespace is left to be looked up from its prefix (none given, a prefix is), as
-// the names of such an attribute are not known until it is in place.
-void storeAttributes(LxXmlParser* parser, LxElement* element) {
-    int count = parser->getAttributeCount();
-    bool search = count <= SEARCHED_ATTRIBUTES || !OwnNodes::plainElement(element);
-    std::unordered_set<std::uint64_t> seen;
-    if (!search) seen.reserve(static_cast<size_t>(count));
+// Stores the many attributes of a tag on one of the library's own elements. Their names are
+// seldom the same (the library's parser reports that as an error), but a host's error handler may
+// go on past it, and a host's parser need not check: a name seen before still goes through
+// setAttributeEx, which puts the later value in the place of the earlier as it always has. So does
+// every attribute from the first one whose namespace is left to be looked up from its prefix (none
+// given, a prefix is), as the names of such an attribute are not known until it is in place.
+void storeAttributesUnsearched(LxXmlParser* parser, LxElement* element, int count) {
+    std::unordered_set<std::uint64_t> seen(static_cast<size_t>(count));
+    bool search = false;
     for (int i = 0; i < count; ++i) {
         LxName namespaceUri = parser->getAttributeNamespace(i);
         LxName prefix = parser->getAttributePrefix(i);
         LxName localName = parser->getAttributeName(i);
-        if (!search && namespaceUri.isEmpty() && !prefix.isEmpty()) search = true;
+        if (namespaceUri.isEmpty() && !prefix.isEmpty()) search = true;
         const std::uint64_t key = std::uint64_t(std::uint32_t(LxNameEnum(localName))) << 32 |
                                   std::uint32_t(LxNameEnum(namespaceUri));
         if (!search && seen.insert(key).second)
@@ -40,6 +38,17 @@ void storeAttributes(LxXmlParser* parser, LxElement* element) {
         else
             element->setAttributeEx(namespaceUri, prefix, localName, parser->getAttributeValue(i));
     }
+}
+
+// Stores the attributes of the tag the parser stands on, each through setAttributeEx but where
+// that would cost the square of their number.
+void storeAttributes(LxXmlParser* parser, LxElement* element) {
+    int count = parser->getAttributeCount();
+    if (count > SEARCHED_ATTRIBUTES && OwnNodes::plainElement(element))
+        return storeAttributesUnsearched(parser, element, count);
+    for (int i = 0; i < count; ++i)
+        element->setAttributeEx(parser->getAttributeNamespace(i), parser->getAttributePrefix(i),
+                                parser->getAttributeName(i), parser->getAttributeValue(i));
 }
 
 }  // namespace
