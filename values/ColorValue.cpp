@@ -4,6 +4,8 @@
 #include <PavoCommon/values/LxParser.h>
 #include <PavoCommon/values/LxValue.h>
 
+#include <vector>
+
 namespace VexoCommon {
 namespace {
 
@@ -55,24 +57,13 @@ LxValue::LxValue(const LxColor& color)
     setUnitType(UNIT_COLOR);
 }
 
-LxColor LxValue::getColorValue() const {
-    switch (getUnitType()) {
-        case UNIT_KEYWORD: {
-            LxColor color(getNameValue());
-            return color.isInvalid() ? LxColor::getTransparent() : color;
-        }
-        case UNIT_COLOR: break;
-        default: {
-            LxValue parsed = LxParser::parseColor(getStringValue(), false);
-            return parsed.getUnitType() == UNIT_COLOR ? parsed.getColorValue() : LxColor::getTransparent();
-        }
-    }
-    if (isInteger()) return LxColor(static_cast<unsigned int>(intPayload()));
-    if (!isCompound()) return LxColor::getTransparent();
+namespace {
 
-    LxColor base = mapPayload()->getNamedItem(NAME_EMPTY).getColorValue();
+// The colour that the profile items of a compound colour make of base, the colour of its unnamed
+// item.
+LxColor applyProfile(const LxNamedValueMap* map, const LxColor& base) {
     if (base.isTransparent()) return base;
-    for (LxNamedValueMapIterator items(mapPayload()); items.hasNext();) {
+    for (LxNamedValueMapIterator items(map); items.hasNext();) {
         const LxNamedValue& item = items.next();
         switch (item.getName()) {
             case NAME_EMPTY: continue;
@@ -97,6 +88,38 @@ LxColor LxValue::getColorValue() const {
         }
     }
     return LxColor::getTransparent();
+}
+
+}  // namespace
+
+LxColor LxValue::getColorValue() const {
+    switch (getUnitType()) {
+        case UNIT_KEYWORD: {
+            LxColor color(getNameValue());
+            return color.isInvalid() ? LxColor::getTransparent() : color;
+        }
+        case UNIT_COLOR: break;
+        default: {
+            LxValue parsed = LxParser::parseColor(getStringValue(), false);
+            return parsed.getUnitType() == UNIT_COLOR ? parsed.getColorValue() : LxColor::getTransparent();
+        }
+    }
+    if (isInteger()) return LxColor(static_cast<unsigned int>(intPayload()));
+    if (!isCompound()) return LxColor::getTransparent();
+
+    // The unnamed item may be a compound colour in turn, to any depth: the chain is followed down
+    // to its first colour of another kind, and the profiles applied from there up.
+    std::vector<LxValue> chain{*this};
+    LxValue inner = mapPayload()->getNamedItem(NAME_EMPTY);
+    while (inner.isCompound() && inner.getUnitType() == UNIT_COLOR) {
+        LxValue next = inner.mapPayload()->getNamedItem(NAME_EMPTY);
+        chain.push_back(std::move(inner));
+        inner = std::move(next);
+    }
+    LxColor color = inner.getColorValue();
+    for (auto level = chain.rbegin(); level != chain.rend(); ++level)
+        color = applyProfile(level->mapPayload(), color);
+    return color;
 }
 
 }  // namespace VexoCommon

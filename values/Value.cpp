@@ -129,13 +129,14 @@ void LxValue::setNamedItem(LxName name, const LxValue& value) {
     // The copy comes first: value may be this very value, which makeCompound() changes.
     LxNamedValue item(value, name);
     makeCompound();
-    mapPayload()->store(std::move(item));
+    // A map that this value alone holds is in no other map, so that no item can lead back to it.
+    mapPayload()->store(std::move(item), mapPayload()->getRefCount() > 1);
 }
 
 void LxValue::setNamedItem(const LxNamedValue& item) {
     LxNamedValue copy(item);
     makeCompound();
-    mapPayload()->store(std::move(copy));
+    mapPayload()->store(std::move(copy), mapPayload()->getRefCount() > 1);
 }
 
 void LxValue::removeNamedItem(LxName name) {

@@ -4,6 +4,8 @@
 
 #include "values/Units.h"
 
+#include <vector>
+
 namespace VexoCommon {
 
 UnicodeString LxValue::getUnitString(LxValueUnitType unit) {
@@ -38,20 +40,39 @@ UnicodeString LxValue::toString() const {
             break;
         default: return text;
     }
+    // Compounds nest to any depth: each one inside is opened here and walked on a stack of its
+    // own, not printed by a call of this function.
+    struct Level {
+        LxNamedValueMapIterator items;
+        bool first;
+    };
+    std::vector<Level> open{{LxNamedValueMapIterator(mapPayload()), true}};
     text.append(u'{');
-    bool first = true;
-    for (LxNamedValueMapIterator items(mapPayload()); items.hasNext();) {
-        const LxNamedValue& item = items.next();
+    while (!open.empty()) {
+        Level& level = open.back();
+        if (!level.items.hasNext()) {
+            text.append(u'}');
+            open.pop_back();
+            continue;
+        }
+        const LxNamedValue& item = level.items.next();
         if (item.isNull()) continue;
-        if (!first) text.append(u"; ");
-        first = false;
+        if (!level.first) text.append(u"; ");
+        level.first = false;
         if (item.getName().isEmpty())
             text.append(u'.');
         else
             text.append(LxNameTable::getSharedNameString(item.getName()));
-        text.append(u": ").append(item.toString());
+        text.append(u": ");
+        if (const LxNamedValueMap* nested = item.getNamedValueMap();
+            nested && item.getUnitType() != UNIT_COLOR) {
+            text.append(u'{');
+            open.push_back({LxNamedValueMapIterator(nested), true});
+        } else {
+            text.append(item.toString());
+        }
     }
-    return text.append(u'}');
+    return text;
 }
 
 }  // namespace VexoCommon

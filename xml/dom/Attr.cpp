@@ -1,5 +1,6 @@
 // LxAttr, Attr and AttrNS.
 #include "values/ValueTextAccess.h"
+#include "xml/dom/TreeEdits.h"
 
 #include <PavoCommon/xml/LxAttr.h>
 #include <PavoCommon/xml/LxElement.h>
@@ -27,6 +28,8 @@ LxValue Attr::getValue() const {
 }
 
 void Attr::setValue(const LxValue& value) {
+    // A declaration's value is the namespace of the elements below, which lists by namespace read.
+    TreeEdits::noteChange();
     // An empty text stays in m_value, which keeps a string without payload as it is.
     if (value.isString() && !value.isEmpty()) {
         m_text = LxValueTextAccess::view(value);
@@ -50,6 +53,12 @@ AttrNS::~AttrNS() = default;
 
 LxName AttrNS::getNodeName() const {
     return LxXmlUtil::makeQName(m_prefix, getLocalName());
+}
+
+void AttrNS::setPrefix(LxName prefix) {
+    // The prefix "xmlns" makes a declaration of the attribute.
+    TreeEdits::noteChange();
+    m_prefix = prefix;
 }
 
 LxName AttrNS::getNamespaceUri() const {

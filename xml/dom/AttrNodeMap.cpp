@@ -1,6 +1,7 @@
 // AttrNodeMap: the ring of an element's attributes, and the map that shows it.
 #include "foundation/ErrorRaise.h"
 #include "xml/dom/NodeSupport.h"
+#include "xml/dom/TreeEdits.h"
 
 #include <PavoCommon/xml/LxElement.h>
 
@@ -25,6 +26,7 @@ void AttrNodeMap::clear(LxElement* owner) {
     LxNode* last = owner->lastAttribute();
     owner->setLastAttribute(nullptr);
     if (!last) return;
+    TreeEdits::noteChange();
     LxNode* n = last->m_next;
     while (true) {
         LxNode* next = n->m_next;
@@ -42,6 +44,7 @@ bool AttrNodeMap::isEmpty() const {
 }
 
 void AttrNodeMap::append(LxElement* owner, LxNode* attr) {
+    TreeEdits::noteChange();
     attr->addRef();
     attr->m_parent = owner;
     if (LxNode* last = owner->lastAttribute()) {
@@ -76,11 +79,11 @@ LxNode* AttrNodeMap::getPreviousNode(LxNode* n) const {
 }
 
 int AttrNodeMap::getLength() const {
-    return countNodes();
+    return countNodes(m_memo);
 }
 
 LxNode* AttrNodeMap::item(int index) const {
-    return nodeAt(index);
+    return nodeAt(index, m_memo);
 }
 
 template <class Match>
@@ -129,6 +132,7 @@ LxPtr<LxNode> AttrNodeMap::setItem(LxElement* owner, LxNode* arg, bool byNamespa
     // An attribute that holds the element among its own descendants would close a cycle.
     if (arg->m_lastChild && isOnParentChain(owner, arg)) throwLibError(LIB_NOT_A_CHILD, where);
 
+    TreeEdits::noteChange();
     arg->addRef();
     arg->m_parent = owner;
     LxNode* last = owner->lastAttribute();
@@ -184,6 +188,7 @@ LxPtr<LxNode> AttrNodeMap::removeMatching(LxElement* owner, Match match) {
     LxNode* n = before->m_next;
     while (true) {
         if (match(n)) {
+            TreeEdits::noteChange();
             if (n->m_next == n) {
                 owner->setLastAttribute(nullptr);
             } else {

@@ -2,6 +2,7 @@
 #include "foundation/ErrorRaise.h"
 #include "values/ValueTextAccess.h"
 #include "xml/dom/NodeSupport.h"
+#include "xml/dom/TreeEdits.h"
 
 #include <PavoCommon/xml/LxDocument.h>
 #include <PavoCommon/xml/LxElement.h>
@@ -93,6 +94,13 @@ void LxElement::setAttributeNS(LxName namespaceUri, LxName prefix, LxName localN
     attr->setValue(value);
 }
 
+void LxElement::appendAttributeNS(LxName namespaceUri, LxName prefix, LxName localName,
+                                  const LxValue& value) {
+    LxPtr<LxAttr> attr = ownerDocument()->createAttributeNS(namespaceUri, prefix, localName);
+    AttrNodeMap::append(this, attr.get());
+    attr->setValue(value);
+}
+
 void LxElement::setAttributeNS(LxName namespaceUri, LxName qualifiedName, const LxValue& value) {
     setAttributeNS(namespaceUri, LxXmlUtil::getPrefixFromQName(qualifiedName),
                    LxXmlUtil::getLocalPartFromQName(qualifiedName), value);
@@ -163,6 +171,12 @@ void LxElement::getAttributeLocal(LxName localName, std::vector<LxValue>* out) c
 }
 
 Element::~Element() = default;
+
+void Element::setPrefix(LxName prefix) {
+    // The namespace follows the prefix, and lists by namespace with it.
+    TreeEdits::noteChange();
+    m_prefix = prefix;
+}
 
 LxName Element::getNamespaceUri() const {
     return lookupNamespaceUri(m_prefix);

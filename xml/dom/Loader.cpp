@@ -1,8 +1,12 @@
 // The loader: parser events turned into nodes, one node per step.
 #include "foundation/ErrorRaise.h"
+#include "xml/dom/OwnNodes.h"
 
 #include <PavoCommon/streams/LxArrayIStream.h>
 #include <PavoCommon/xml/LxDocument.h>
+
+#include <cstdint>
+#include <unordered_set>
 
 namespace VexoCommon {
 
@@ -13,6 +17,45 @@ namespace {
 void refuseForeignTarget(const LxDocument* document, const LxNode* node) {
     if (node && node != document && node->getOwnerDocument() != document)
         throwLibError(LIB_WRONG_DOCUMENT, SOURCE_LOAD_NEXT_NODE, u"node");
+}
+
+// Up to this many attributes on a tag, each is stored through setAttributeEx, which looks for an
+// attribute of the same name among those before it; beyond, that search would cost the square of
+// their number, and for the library's own elements a table of the names seen replaces it.
+constexpr int SEARCHED_ATTRIBUTES = 16;
+
+// Stores the many attributes of a tag on one of the library's own elements. Their names are
+// seldom the same (the library's parser reports that as an error), but a host's error handler may
+// go on past it, and a host's parser need not check: a name seen before still goes through
+// setAttributeEx, which puts the later value in the place of the earlier as it always has. So does
+// every attribute from the first one whose namespace is left to be looked up from its prefix (none
+// given, a prefix is), as the names of such an attribute are not known until it is in place.
+void storeAttributesUnsearched(LxXmlParser* parser, LxElement* element, int count) {
+    std::unordered_set<std::uint64_t> seen(static_cast<size_t>(count));
+    bool search = false;
+    for (int i = 0; i < count; ++i) {
+        LxName namespaceUri = parser->getAttributeNamespace(i);
+        LxName prefix = parser->getAttributePrefix(i);
+        LxName localName = parser->getAttributeName(i);
+        if (namespaceUri.isEmpty() && !prefix.isEmpty()) search = true;
+        const std::uint64_t key = std::uint64_t(std::uint32_t(LxNameEnum(localName))) << 32 |
+                                  std::uint32_t(LxNameEnum(namespaceUri));
+        if (!search && seen.insert(key).second)
+            OwnNodes::appendAttribute(element, namespaceUri, prefix, localName, parser->getAttributeValue(i));
+        else
+            element->setAttributeEx(namespaceUri, prefix, localName, parser->getAttributeValue(i));
+    }
+}
+
+// Stores the attributes of the tag the parser stands on, each through setAttributeEx but where
+// that would cost the square of their number.
+void storeAttributes(LxXmlParser* parser, LxElement* element) {
+    int count = parser->getAttributeCount();
+    if (count > SEARCHED_ATTRIBUTES && OwnNodes::plainElement(element))
+        return storeAttributesUnsearched(parser, element, count);
+    for (int i = 0; i < count; ++i)
+        element->setAttributeEx(parser->getAttributeNamespace(i), parser->getAttributePrefix(i),
+                                parser->getAttributeName(i), parser->getAttributeValue(i));
 }
 
 }  // namespace
@@ -172,10 +215,7 @@ LxNode* LxDocument::loadStep(LxPtr<LxXmlParser>& parser) {
                 element->setFlag(FLAG_LOADING, true);
                 element->setSourceLineNumber(parser->getLineNumber());
                 element->setSourceColumnNumber(parser->getColumnNumber());
-                int count = parser->getAttributeCount();
-                for (int i = 0; i < count; ++i)
-                    element->setAttributeEx(parser->getAttributeNamespace(i), parser->getAttributePrefix(i),
-                                            parser->getAttributeName(i), parser->getAttributeValue(i));
+                storeAttributes(parser.get(), element.get());
                 LxNode* attached = current->appendChildEx(element.get());
                 if (attached && (attached == element.get() || attached->isA(LxElement::TYPE_ID))) {
                     setLoadingNode(attached);

@@ -2,6 +2,7 @@
 #include "foundation/ErrorRaise.h"
 #include "xml/dom/NodeSupport.h"
 #include "xml/dom/OwnNodes.h"
+#include "xml/dom/TreeEdits.h"
 
 #include <climits>
 
@@ -62,6 +63,7 @@ LxNode::~LxNode() {
 void LxNode::releaseChildren() {
     LxNode* child = m_lastChild;
     if (!child) return;
+    TreeEdits::noteChange();
     m_lastChild = nullptr;
     // The children let go at once, so that none is reachable from this node (or it from them)
     // once this returns; those whose last reference went are chained here, first child first.
@@ -85,6 +87,7 @@ void LxNode::removeAllChildNodes() {
 }
 
 long LxNode::deleteAllChildNodes() {
+    TreeEdits::noteChange();
     // Post-order without a stack: descend through last children, unlinking each on the way down,
     // and climb back through the parent links, which stay set until the node is dropped.
     long count = 0;
@@ -205,6 +208,7 @@ bool LxNode::isChild(const LxNode* node) const {
 }
 
 void LxNode::unlinkChild(LxNode* child) {
+    TreeEdits::noteChange();
     LxNode* previous = child->m_previous;
     LxNode* next = child->m_next;
     child->m_parent = child->m_next = child->m_previous = nullptr;
@@ -235,6 +239,7 @@ LxNode* LxNode::appendChild(LxNode* newChild) {
     checkNewChild(newChild, SOURCE_APPEND_CHILD);
     LxPtr<LxNode> hold(newChild);
     detachFromParent(newChild);
+    TreeEdits::noteChange();
     newChild->m_parent = this;
     newChild->m_previous = m_lastChild;
     if (m_lastChild) {
@@ -256,6 +261,7 @@ LxNode* LxNode::insertBefore(LxNode* newChild, LxNode* refChild) {
     checkNewChild(newChild, SOURCE_INSERT_BEFORE);
     LxPtr<LxNode> hold(newChild);
     detachFromParent(newChild);
+    TreeEdits::noteChange();
     LxNode* previous = refChild->m_previous;
     newChild->m_parent = this;
     newChild->m_next = refChild;
@@ -277,6 +283,7 @@ LxPtr<LxNode> LxNode::replaceChild(LxNode* newChild, LxNode* oldChild) {
     checkNewChild(newChild, SOURCE_REPLACE_CHILD);
     LxPtr<LxNode> hold(newChild);
     detachFromParent(newChild);
+    TreeEdits::noteChange();
     LxNode* previous = oldChild->m_previous;
     LxNode* next = oldChild->m_next;
     bool wasLast = m_lastChild == oldChild;

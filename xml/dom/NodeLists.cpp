@@ -1,7 +1,11 @@
 // The collection bases, ChildNodeList, TreeNodeList and LxNodeIterator.
+#include "xml/dom/TreeEdits.h"
+
 #include <PavoCommon/xml/LxNode.h>
 
 namespace VexoCommon {
+
+std::atomic<std::uint64_t> TreeEdits::s_word{0};
 
 LxNodeIterable::~LxNodeIterable() = default;
 LxNodeList::~LxNodeList() = default;
@@ -24,6 +28,65 @@ LxNode* LxNodeIterable::nodeAt(int index) const {
     return nullptr;
 }
 
+void LxNodeIterable::WalkMemo::keep(int at, LxNode* reached, int knownLength) {
+    // A walk that pulls the loader changes the tree as it goes, but only by adding nodes after
+    // all that were built before: the positions it counted stay true, so the stamp comes after it.
+    stamp = TreeEdits::watch();
+    index = at;
+    node = reached;
+    length = knownLength;
+}
+
+void LxNodeIterable::WalkMemo::forgetIfChanged() {
+    if (stamp != 0 && !TreeEdits::unchangedSince(stamp)) *this = WalkMemo();
+}
+
+LxNode* LxNodeIterable::nodeAt(int index, WalkMemo& memo) const {
+    if (index < 0) return nullptr;
+    memo.forgetIfChanged();
+    if (memo.length >= 0 && index >= memo.length) return nullptr;
+    int at = 0;
+    LxNode* n = nullptr;
+    if (memo.node && index >= memo.index) {
+        at = memo.index;
+        n = memo.node;
+    } else if (memo.node && memo.index - index < index) {
+        // Nearer behind the kept position than after the first: a loop that counts down.
+        for (at = memo.index, n = memo.node; at > index; --at) n = getPreviousNode(n);
+        memo.keep(at, n, memo.length);
+        return n;
+    } else {
+        n = getFirstNode();
+    }
+    for (; n && at < index; ++at) {
+        LxNode* next = getNextNode(n);
+        if (!next) {
+            memo.keep(at, n, at + 1);
+            return nullptr;
+        }
+        n = next;
+    }
+    if (n)
+        memo.keep(at, n, memo.length);
+    else
+        memo.keep(-1, nullptr, 0);
+    return n;
+}
+
+int LxNodeIterable::countNodes(WalkMemo& memo) const {
+    memo.forgetIfChanged();
+    if (memo.length >= 0) return memo.length;
+    int at = memo.node ? memo.index : 0;
+    LxNode* n = memo.node ? memo.node : getFirstNode();
+    if (!n) {
+        memo.keep(-1, nullptr, 0);
+        return 0;
+    }
+    for (LxNode* next; (next = getNextNode(n)) != nullptr; n = next) ++at;
+    memo.keep(at, n, at + 1);
+    return memo.length;
+}
+
 ChildNodeList::~ChildNodeList() = default;
 
 LxNode* ChildNodeList::getFirstNode() const {
@@ -43,11 +106,11 @@ LxNode* ChildNodeList::getPreviousNode(LxNode* n) const {
 }
 
 int ChildNodeList::getLength() const {
-    return countNodes();
+    return countNodes(m_memo);
 }
 
 LxNode* ChildNodeList::item(int index) const {
-    return nodeAt(index);
+    return nodeAt(index, m_memo);
 }
 
 TreeNodeList::TreeNodeList(const LxNode* root, int mode, LxName namespaceUri, LxName localName)
@@ -113,11 +176,11 @@ LxNode* TreeNodeList::getPreviousNode(LxNode* n) const {
 }
 
 int TreeNodeList::getLength() const {
-    return countNodes();
+    return countNodes(m_memo);
 }
 
 LxNode* TreeNodeList::item(int index) const {
-    return nodeAt(index);
+    return nodeAt(index, m_memo);
 }
 
 LxNodeIterator::LxNodeIterator(const LxNodeIterable* it) : m_iterable(it) {

@@ -1,6 +1,8 @@
 // OwnNodes: the state of the library's own node classes, read in place by the library's code.
 #pragma once
 
+#include "values/ValueTextAccess.h"
+
 #include <PavoCommon/xml/LxElement.h>
 #include <PavoCommon/xml/LxTextNode.h>
 
@@ -46,6 +48,13 @@ struct OwnNodes {
     }
     static LxNode* nextAttribute(const LxElement* element, LxNode* attr) {
         return AttrNodeMap::nextIn(element->lastAttribute(), attr);
+    }
+    /// What setAttributeEx does on a marked element when it holds no attribute of that namespace
+    /// and local name: for the loader, once it knows that the element holds none.
+    static void appendAttribute(LxElement* element, LxName namespaceUri, LxName prefix, LxName localName,
+                                const UnicodeString& text) {
+        element->appendAttributeNS(namespaceUri, prefix, localName,
+                                   LxValueTextAccess::borrow(text, UNIT_NONE));
     }
 };
 

@@ -71,7 +71,7 @@ public:
     LxName getNodeName() const override;
     LxName getNamespaceUri() const override;
     LxName getPrefix() const override { return m_prefix; }
-    void setPrefix(LxName prefix) override { m_prefix = prefix; }
+    void setPrefix(LxName prefix) override;
 
 private:
     LxName m_namespaceUri;

@@ -88,6 +88,9 @@ private:
     /// The ring's last attribute, whose next link is the first; null when there is none.
     LxNode* lastAttribute() const;
     void setLastAttribute(LxNode* last);
+    /// Creates the attribute through the owner document's createAttributeNS, puts it at the end of
+    /// the ring and gives it value, without looking for one of that name first.
+    void appendAttributeNS(LxName namespaceUri, LxName prefix, LxName localName, const LxValue& value);
 
     // The ring's last attribute until the map is made; from then on the map, marked by the low
     // bit, which holds the last attribute in its place. An element thus needs no word of its own
@@ -111,7 +114,7 @@ public:
     LxName getLocalName() const override { return m_localName; }
     LxName getNamespaceUri() const override;
     LxName getPrefix() const override { return m_prefix; }
-    void setPrefix(LxName prefix) override { m_prefix = prefix; }
+    void setPrefix(LxName prefix) override;
 
 private:
     LxName m_prefix;
@@ -191,6 +194,7 @@ private:
 
     LxElement* m_owner;        // null once the element is gone
     LxNode* m_last = nullptr;  // the owner's last attribute when the owner made this map
+    mutable WalkMemo m_memo;
 };
 
 inline AttrNodeMap* LxElement::madeMap() const {

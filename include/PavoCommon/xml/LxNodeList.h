@@ -5,6 +5,7 @@
 #include <PavoCommon/foundation/LxName.h>
 #include <PavoCommon/foundation/LxObjectBase.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace VexoCommon {
@@ -36,6 +37,24 @@ protected:
     int countNodes() const;
     /// The node at index from the first; null when index is negative or past the last.
     LxNode* nodeAt(int index) const;
+
+    /// How far the last walk of a live list went: the position it reached and, once a walk found
+    /// the end, the length. It holds while no tree changes (any change forgets it), so that the
+    /// indexed loop over a list, and its length, cost one walk in all instead of one per call.
+    struct WalkMemo {
+        std::uint64_t stamp = 0;  ///< when it was kept; 0 when nothing is kept
+        int index = -1;           ///< the position of node
+        LxNode* node = nullptr;
+        int length = -1;  ///< -1 until known
+
+        /// Keeps the position reached (and the length, when known) under a fresh stamp.
+        void keep(int at, LxNode* reached, int knownLength);
+        /// Forgets everything when a tree changed since it was kept.
+        void forgetIfChanged();
+    };
+    /// countNodes and nodeAt, continued from where memo stands and leaving memo where they end.
+    int countNodes(WalkMemo& memo) const;
+    LxNode* nodeAt(int index, WalkMemo& memo) const;
 };
 
 /// A collection with a length and 0-based access.
@@ -77,9 +96,10 @@ public:
     virtual LxPtr<LxNode> removeNamedItemNS(LxName namespaceUri, LxName localName) = 0;
 };
 
-/// The children of a node, read afresh at every call through the pulling accessors, so a node
-/// that is still loading loads as far as the list is walked and the loader's errors pass on. It
-/// does not keep its node alive and must not outlive it.
+/// The children of a node, read through the pulling accessors, so a node that is still loading
+/// loads as far as the list is walked and the loader's errors pass on. It is live: getLength and
+/// item reuse the position of the last call only while no tree has changed since, so an indexed
+/// loop walks the children once. It does not keep its node alive and must not outlive it.
 class PAVO_EXPORT ChildNodeList : public LxNodeList {
     LX_DECLARE_TYPE(LxNodeList, 0xA76795D5, u"ChildNodeList")
 
@@ -96,6 +116,7 @@ public:
 
 private:
     const LxNode* m_node;
+    mutable WalkMemo m_memo;
 };
 
 /// The descendants of a root in document order, the root excluded, optionally only the elements
@@ -129,6 +150,7 @@ private:
     LxName m_localName;
     bool m_anyNamespace;  // the namespace is "*"
     bool m_anyName;       // the local name is "*"
+    mutable WalkMemo m_memo;
 };
 
 /// A cursor over an LxNodeIterable, which it keeps alive. The cursor stands before the node that

@@ -43,6 +43,7 @@ public:
     }
     using ElementNS::setAttributeNS;
     void setAttributeEx(LxName ns, LxName prefix, LxName local, const UnicodeString& text) override {
+        ++attributeCalls;
         if (local == name(u"n"))
             setAttributeNS(ns, prefix, local, LxValue(std::stoi(pavotest::utf8(text))));
         else
@@ -50,6 +51,7 @@ public:
     }
 
     std::vector<LxValue> kept;
+    int attributeCalls = 0;
 };
 
 class HostDocument : public LxDocument {
@@ -272,4 +274,65 @@ TEST(Loader, ARefusedLoadChangesNothing) {
         EXPECT_FALSE(other->isLoading()) << c.what;
     }
     EXPECT_EQ(shape(doc), "p[xy]");
+}
+
+namespace {
+
+// "a" and the number i, and that many attributes of such names, each with the value "v".
+std::u16string numbered(int i) {
+    std::string digits = std::to_string(i);
+    return u"a" + std::u16string(digits.begin(), digits.end());
+}
+
+std::vector<std::pair<std::u16string, std::u16string>> numberedAttributes(int count) {
+    std::vector<std::pair<std::u16string, std::u16string>> attributes;
+    for (int i = 0; i < count; ++i) attributes.push_back({numbered(i), u"v"});
+    return attributes;
+}
+
+}  // namespace
+
+TEST(Loader, ManyAttributesLoadInLinearTime) {
+    // 200,000 attributes, each searched for among those before it, would take minutes.
+    constexpr int COUNT = 200000;
+    std::string xml = "<e";
+    for (int i = 0; i < COUNT; ++i) xml += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    xml += "/>";
+    LxPtr<LxDocument> doc(new LxDocument);
+    doc->loadXml(UnicodeString::fromUTF8(xml), nullptr);
+    LxNamedNodeMap* attributes = doc->getDocumentElement()->getAttributes();
+    ASSERT_EQ(attributes->getLength(), COUNT);
+    for (int i = 0; i < COUNT; i += COUNT / 8) {
+        LxNode* a = attributes->item(i);
+        EXPECT_EQ(utf8(a->getNodeName().toString()), "a" + std::to_string(i));
+        EXPECT_EQ(utf8(a->getNodeValue().toString()), std::to_string(i));
+    }
+}
+
+TEST(Loader, ARepeatedAttributeNameKeepsItsPlaceAndTakesTheLaterValue) {
+    // Either side of the count from which the loader stops searching.
+    for (int count : {4, 40}) {
+        auto attributes = numberedAttributes(count);
+        attributes.push_back({numbered(1), u"again"});
+        attributes.push_back({numbered(0), u"last"});
+        LxPtr<LxDocument> doc(new LxDocument);
+        doc->setParser(LxPtr<LxXmlParser>(new ScriptedParser({start(u"e", attributes), end(u"e")})));
+        LxArrayIStream in("", 0, false);
+        doc->load(in, nullptr);
+        LxNamedNodeMap* map = doc->getDocumentElement()->getAttributes();
+        EXPECT_EQ(map->getLength(), count) << count;
+        EXPECT_EQ(utf8(map->item(0)->getNodeValue().toString()), "last") << count;
+        EXPECT_EQ(utf8(map->item(1)->getNodeValue().toString()), "again") << count;
+    }
+}
+
+TEST(Loader, AHostsAttributeHookSeesEveryAttribute) {
+    LxPtr<HostDocument> doc(new HostDocument);
+    doc->setParser(
+        LxPtr<LxXmlParser>(new ScriptedParser({start(u"e", numberedAttributes(1000)), end(u"e")})));
+    LxArrayIStream in("", 0, false);
+    doc->load(in, nullptr);
+    auto* e = static_cast<HostElement*>(doc->getDocumentElement());
+    EXPECT_EQ(e->attributeCalls, 1000);
+    EXPECT_EQ(e->getAttributes()->getLength(), 1000);
 }
