@@ -9,6 +9,7 @@
 #include "streams/SystemPath.h"
 #include "streams/ZlibInflate.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -23,7 +24,14 @@ namespace {
 constexpr unsigned char FLAG_HCRC = 0x02, FLAG_EXTRA = 0x04, FLAG_NAME = 0x08, FLAG_COMMENT = 0x10;
 constexpr unsigned char FLAGS_RESERVED = 0xE0;
 constexpr std::size_t FIXED_HEADER = 10;
-constexpr std::size_t TRAILER = 8;  // CRC-32 and length, not verified
+// The member trailer: the CRC-32 of the member's data, then its length modulo 2^32, both
+// little-endian. A member whose data does not match them is damaged.
+constexpr std::size_t TRAILER = 8;
+
+std::uint32_t littleEndian32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
 
 enum class Mode { PASS, INFLATE, DONE };
 
@@ -38,6 +46,8 @@ struct LxGzipStreamBuf::State {
     bool sourceEnded = false;
     Mode mode = Mode::DONE;
     RawInflater inflater;
+    std::uint32_t crc = 0;     // of the current member's data so far
+    std::uint32_t length = 0;  // of the current member's data so far, modulo 2^32
     bool damaged = false;
 
     std::size_t available() const { return in.size() - inPos; }
@@ -146,6 +156,8 @@ bool LxGzipStreamBuf::checkHeader(std::istream& in) {
     at = std::min(at, s.available());
     s.inPos += at;
     s.inflater.restart();
+    s.crc = 0;
+    s.length = 0;
     return true;
 }
 
@@ -175,13 +187,16 @@ LxGzipStreamBuf::int_type LxGzipStreamBuf::underflow() {
             std::size_t produced = 0;
             auto result = s.inflater.inflate(out + filled, BUFFER_SIZE - filled, produced, s.sourceEnded);
             s.inPos = s.in.size() - s.inflater.inputLeft();
+            s.crc = continueCrc32(s.crc, out + filled, produced);
+            s.length += static_cast<std::uint32_t>(produced);
             filled += produced;
             if (result == RawInflater::Result::DAMAGED) {
                 s.damaged = true;
                 s.mode = Mode::DONE;
             } else if (result == RawInflater::Result::END) {
                 // The trailer, then perhaps another member; anything else after it is ignored.
-                if (!s.need(TRAILER, m_owner)) {
+                const unsigned char* trailer = s.need(TRAILER, m_owner) ? s.in.data() + s.inPos : nullptr;
+                if (!trailer || littleEndian32(trailer) != s.crc || littleEndian32(trailer + 4) != s.length) {
                     s.damaged = true;
                     s.mode = Mode::DONE;
                     break;

@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace VexoCommon {
@@ -61,6 +62,17 @@ RawInflater::Result RawInflater::inflate(char* out, std::size_t room, std::size_
         }
         return Result::DAMAGED;
     }
+}
+
+std::uint32_t continueCrc32(std::uint32_t crc, const char* data, std::size_t size) {
+    // zlib takes at most a uInt at a time.
+    while (size > 0) {
+        const uInt piece = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
+        crc = static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(data), piece));
+        data += piece;
+        size -= piece;
+    }
+    return crc;
 }
 
 }  // namespace VexoCommon

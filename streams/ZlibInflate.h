@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace VexoCommon {
@@ -30,5 +31,8 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+/// crc continued over size bytes of data: the CRC-32 that gzip and ZIP keep of their data, 0 to start.
+std::uint32_t continueCrc32(std::uint32_t crc, const char* data, std::size_t size);
 
 }  // namespace VexoCommon

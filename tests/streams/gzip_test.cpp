@@ -158,7 +158,7 @@ TEST(GzipStream, CutOrDamagedDataEndsBadly) {
     EXPECT_TRUE(cutFile.bad());
 }
 
-TEST(GzipStream, EveryCutIsAFaultInFilesAndStreamsAlike) {
+TEST(GzipStream, EveryCutOrWrongTrailerIsAFaultInFilesAndStreamsAlike) {
     // Long enough for cuts to fall inside many compressed runs and at refill boundaries.
     const std::string text = streamtest::sampleText(2000);
     const std::string gz = runCommand("gzip -c", text);
@@ -185,6 +185,19 @@ TEST(GzipStream, EveryCutIsAFaultInFilesAndStreamsAlike) {
             const std::string read = readAll(*in);
             ASSERT_TRUE(in->bad()) << name << " cut at " << cut << " of " << gz.size();
             ASSERT_EQ(read, text.substr(0, read.size())) << name << " cut at " << cut;
+        }
+    }
+    // A trailer whose CRC-32 (first four bytes) or length (last four) does not match the data.
+    for (std::size_t at : {gz.size() - 8, gz.size() - 5, gz.size() - 4, gz.size() - 1}) {
+        std::string damaged = gz;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x01);
+        streamtest::writeFile(path, damaged);
+        for (const auto& [name, open] : forms) {
+            std::istringstream source(damaged);
+            std::unique_ptr<std::istream> in = open(source);
+            ASSERT_TRUE(in) << name;
+            EXPECT_EQ(readAll(*in), text) << name;
+            EXPECT_TRUE(in->bad()) << name << " with trailer byte " << at - (gz.size() - 8) << " changed";
         }
     }
 }

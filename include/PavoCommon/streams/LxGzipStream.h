@@ -12,8 +12,8 @@ namespace VexoCommon {
 /// Reads gzip data: every member of a file or a stream in turn; data without a gzip header passes
 /// through unchanged, and what follows the last member is ignored. Keeps 10 bytes for putting
 /// back. A file and a stream of the same bytes read alike: damaged or cut-short compressed data,
-/// and a failed read, end the input and set badbit on the owning stream. Checksums are not
-/// verified.
+/// a member whose trailer (CRC-32 and length) does not match its data, and a failed read end the
+/// input and set badbit on the owning stream, after the data read so far.
 class PAVO_EXPORT LxGzipStreamBuf : public std::streambuf {
 public:
     static constexpr unsigned BUFFER_SIZE = 4096;  ///< the most that one refill delivers
