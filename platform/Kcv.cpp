@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,20 @@ constexpr char16_t BYTE_ORDER_MARK = 0xFEFF;
 constexpr char16_t REPLACEMENT = 0xFFFD;
 constexpr char16_t GETA = 0x3013;
 constexpr unsigned MAX_CLOSING_BYTES = 32;  // room asked for a closing shift sequence
+
+// Targets that are not offered, by the converter's own name. Writing clones the target converter
+// (to try a character against the room left, and to probe for the geta mark), and ICU's
+// compound-text converter shares its tables with its clones, so that closing one frees them
+// under the other.
+const char* const UNCLONABLE_TARGETS[] = {"x11-compound-text"};
+
+bool clonesSafely(UConverter* converter) {
+    UErrorCode error = U_ZERO_ERROR;
+    const char* name = ucnv_getName(converter, &error);
+    if (U_FAILURE(error)) return false;
+    return std::none_of(std::begin(UNCLONABLE_TARGETS), std::end(UNCLONABLE_TARGETS),
+                        [&](const char* unclonable) { return std::strcmp(name, unclonable) == 0; });
+}
 
 #if U_IS_BIG_ENDIAN
 const char HOST_UTF16[] = "UTF-16BE";
@@ -225,6 +240,7 @@ int KcvOpen(KcvConvContext* context, const KcvOutputOptions* options, const char
     if (!isHostUtf16(target)) {
         c->target = openConverter(target);
         if (c->target == nullptr) return KCV_FAILURE;
+        if (!clonesSafely(c->target)) return KCV_FAILURE;  // c closes it
         UErrorCode error = U_ZERO_ERROR;
         const char* canonical = ucnv_getName(c->target, &error);
         c->targetIsUnicode = U_SUCCESS(error) && std::strncmp(canonical, "UTF", 3) == 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 
 #include "StreamTestTools.h"
@@ -229,6 +230,21 @@ TEST(KCVStream, DetectsTheEncodingAndRewinds) {
 
     std::istringstream empty("");
     EXPECT_FALSE(LxKCVStream::detectEncoding(&empty, name, mark));
+}
+
+TEST(KCVOStream, OffersNoTargetWhoseConverterCannotBeCopied) {
+    // The compound-text converter breaks when copied, which writing does; it still reads.
+    std::ostringstream target;
+    {
+        LxKCVOStream out(&target, "x11compoundtext", false, LxKCVOStreamBuf::LF_KEEP, true);
+        EXPECT_FALSE(out.is_open());
+        out.writeString(UnicodeString(u"abc"));
+    }
+    EXPECT_EQ(target.str(), "");
+    std::istringstream source("abc");
+    LxKCVStream in(&source, "x11compoundtext");
+    EXPECT_TRUE(in.is_open());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("a\0b\0c\0", 6));
 }
 
 TEST(KCVStream, UnknownEncodingsDoNotOpen) {
