@@ -83,7 +83,8 @@ bool isXmlName(const UnicodeString& text, bool colons) {
     return !text.isEmpty() && nameLength(text.getBuffer(), text.length(), colons) == text.length();
 }
 
-[[noreturn]] void refuseName() {
+// What was asked would write markup that is not well-formed: refused before any of it is written.
+[[noreturn]] void refuseMarkup() {
     throwIOError(IO_OUTPUT_ERROR, SOURCE_SERIALIZER_CHECK_STREAM);
 }
 
@@ -121,6 +122,26 @@ void XmlSerializerImpl::reset() {
     forgetNameBytes();
     m_prefixCounter = 0;
     m_state = STATE_NO_OUTPUT;
+    m_inDocument = false;
+    m_rootStarted = false;
+}
+
+bool XmlSerializerImpl::atTopOfDocument() const {
+    // Declared prefixes have pushed the scope of the start tag that comes next.
+    const int open = m_namespaces->getDepth() - (m_state == STATE_PREFIXES ? 1 : 0);
+    return m_inDocument && open == 0;
+}
+
+void XmlSerializerImpl::requireTopLevelElement() {
+    if (!atTopOfDocument()) return;
+    if (m_rootStarted) refuseMarkup();
+    m_rootStarted = true;
+}
+
+void XmlSerializerImpl::requireTopLevelText(const UChar* text, int length) {
+    if (!atTopOfDocument()) return;
+    for (int i = 0; i < length; ++i)
+        if (!isXmlWhitespace(text[i])) refuseMarkup();
 }
 
 void XmlSerializerImpl::checkStream() {
@@ -267,6 +288,7 @@ void XmlSerializerImpl::startDocument(const UnicodeString& encoding, const Unico
         writeRaw(" -->");
     }
     m_state = STATE_DECLARED;
+    m_inDocument = true;
 }
 
 void XmlSerializerImpl::endDocument() {
@@ -279,6 +301,7 @@ void XmlSerializerImpl::endDocument() {
 
 void XmlSerializerImpl::setPrefix(LxName prefix, LxName namespaceUri) {
     if (!prefix.isEmpty()) requireName(prefix, true);
+    if (atTopOfDocument() && m_rootStarted) refuseMarkup();  // its element could not be written
     closeStartTag(false);
     if (m_state != STATE_PREFIXES) {
         m_namespaces->pushScope();
@@ -370,6 +393,7 @@ void XmlSerializerImpl::writeStartTag(LxName ns, LxName prefix, LxName name, boo
     requireName(name, false);
     // A prefix without a namespace is dropped, not written.
     if (!ns.isEmpty() && !choosePrefix && !prefix.isEmpty()) requireName(prefix, true);
+    requireTopLevelElement();
     closeStartTag(false);
     if (m_state != STATE_PREFIXES) {
         m_namespaces->pushScope();
@@ -486,6 +510,7 @@ LxXmlSerializer* XmlSerializerImpl::endTag(LxName ns, LxName name) {
 }
 
 LxXmlSerializer* XmlSerializerImpl::text(const UChar* buffer, int start, int length) {
+    requireTopLevelText(buffer + start, length);
     closeStartTag(false);
     writeEscaped(buffer + start, length, FLAGS_TEXT);
     m_state = STATE_TEXT;
@@ -497,6 +522,7 @@ LxXmlSerializer* XmlSerializerImpl::text(const UnicodeString& text) {
 }
 
 void XmlSerializerImpl::cdsect(const UnicodeString& text) {
+    if (atTopOfDocument()) refuseMarkup();  // a section is text, which the top does not hold
     closeStartTag(false);
     writeRaw("<![CDATA[");
     const UChar* s = text.getBuffer();
@@ -524,7 +550,7 @@ void XmlSerializerImpl::cdsect(const UnicodeString& text) {
 }
 
 void XmlSerializerImpl::entityRef(const UnicodeString& name) {
-    if (!isXmlName(name, true)) refuseName();
+    if (!isXmlName(name, true) || atTopOfDocument()) refuseMarkup();
     closeStartTag(false);
     writeByte('&');
     writeName(name);
@@ -537,7 +563,7 @@ void XmlSerializerImpl::processingInstruction(const UnicodeString& text) {
     const int target = nameLength(text.getBuffer(), text.length(), true);
     if (target == 0 || (target < text.length() && !isXmlWhitespace(text[target])) ||
         (target == 3 && text.tempSubString(0, 3).caseCompare(u"xml", U_FOLD_CASE_DEFAULT) == 0))
-        refuseName();
+        refuseMarkup();
     closeStartTag(false);
     UnicodeString data(text);
     data.findAndReplace(u"?>", u"? >");
@@ -565,7 +591,7 @@ void XmlSerializerImpl::docdecl(const UnicodeString& text) {
     while (start < text.length() && isXmlWhitespace(text[start])) ++start;
     const int end = start + nameLength(text.getBuffer() + start, text.length() - start, true);
     if (end == start || (end < text.length() && !isXmlWhitespace(text[end]) && text[end] != u'['))
-        refuseName();
+        refuseMarkup();
     checkStream();
     writeRaw("<!DOCTYPE");
     if (text.isEmpty() || !u_isspace(text.char32At(0))) writeByte(' ');
@@ -574,6 +600,7 @@ void XmlSerializerImpl::docdecl(const UnicodeString& text) {
 }
 
 void XmlSerializerImpl::ignorableWhitespace(const UnicodeString& text) {
+    requireTopLevelText(text.getBuffer(), text.length());
     closeStartTag(false);
     writeEscaped(text, 0);
 }
@@ -759,7 +786,7 @@ void XmlSerializerImpl::writeNewName(LxName name) {
 }
 
 void XmlSerializerImpl::requireNewName(LxName name, bool prefix) {
-    if (!isXmlName(name.toString(), !prefix)) refuseName();
+    if (!isXmlName(name.toString(), !prefix)) refuseMarkup();
 }
 
 void XmlSerializerImpl::forgetNameBytes() {

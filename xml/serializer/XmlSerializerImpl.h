@@ -192,7 +192,16 @@ private:
     void writePendingBytes();
     void forgetNameBytes();
 
+    /// Raises 0x1007 where markup would stand at the top of a document begun by startDocument
+    /// that may not stand there: a second element, or text other than blanks. Outside a document
+    /// (a node written alone) any number of nodes may stand side by side.
+    void requireTopLevelElement();
+    void requireTopLevelText(const UChar* text, int length);
+    bool atTopOfDocument() const;
+
     State m_state = STATE_NO_OUTPUT;
+    bool m_inDocument = false;   // startDocument began what is written
+    bool m_rootStarted = false;  // the document's element has been begun
     LxPtr<NamespaceManager> m_namespaces;
     std::ostream* m_output = nullptr;
     std::unique_ptr<std::ostream> m_ownedOutput;

@@ -359,6 +359,53 @@ TEST(XmlSerializer, NamesThatAreNoXmlNamesAreRefusedBeforeAnythingOfThemIsWritte
     }
 }
 
+TEST(XmlSerializer, ADocumentHoldsOneElementAndNoTextAtItsTop) {
+    struct Case {
+        const char* what;
+        void (*call)(LxXmlSerializer&);
+    };
+    // Each case comes after the document's element r has ended.
+    const Case refused[] = {
+        {"a second element", [](LxXmlSerializer& s) { s.startTag(LxName(), LxName(u"e")); }},
+        {"a second element with its prefix set ahead",
+         [](LxXmlSerializer& s) {
+             s.setPrefix(LxName(u"p"), LxName(u"urn:x"));
+             s.startTag(LxName(u"urn:x"), LxName(u"e"));
+         }},
+        {"text", [](LxXmlSerializer& s) { s.text(u" x "); }},
+        {"a section", [](LxXmlSerializer& s) { s.cdsect(u"x"); }},
+        {"an entity reference", [](LxXmlSerializer& s) { s.entityRef(u"amp"); }},
+        {"text as whitespace", [](LxXmlSerializer& s) { s.ignorableWhitespace(u"x"); }},
+    };
+    for (const Case& c : refused) {
+        Writer w;
+        w.s->startTag(LxName(), LxName(u"r"))->endTag(LxName(), LxName(u"r"));
+        try {
+            c.call(*w.s);
+            ADD_FAILURE() << c.what << ": written";
+        } catch (const LxError& e) {
+            EXPECT_EQ(e.getErrorCode(), IO_OUTPUT_ERROR) << c.what;
+        }
+        EXPECT_EQ(w.finish(), DECLARATION + "<r/>") << c.what;
+    }
+    // Blanks, instructions and comments may stand around the element; nodes written alone, with
+    // no document begun, may stand side by side.
+    Writer document;
+    document.s->text(u"\n");
+    document.s->startTag(LxName(), LxName(u"r"))->endTag(LxName(), LxName(u"r"));
+    document.s->text(u" \t");
+    document.s->processingInstruction(u"pi x");
+    document.s->comment(u"c");
+    EXPECT_EQ(document.finish(), DECLARATION + "\n<r/> \t<?pi x?><!--c-->");
+    std::ostringstream out;
+    auto alone = LxXmlUtil::createXmlSerializer();
+    alone->setOutput(out, UnicodeString(u"UTF-8"));
+    alone->startTag(LxName(), LxName(u"a"))->endTag(LxName(), LxName(u"a"));
+    alone->text(u"t")->startTag(LxName(), LxName(u"b"));
+    alone->endDocument();
+    EXPECT_EQ(out.str(), "<a/>t<b/>");
+}
+
 TEST(XmlSerializer, FailedOutputIsReportedByEndDocument) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no device that is always full";
     auto s = LxXmlUtil::createXmlSerializer();
