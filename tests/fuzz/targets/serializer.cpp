@@ -1,7 +1,8 @@
 // The serializer on trees that a careless host builds: names, prefixes, namespaces, texts,
 // attribute values and processing instructions from the input, put together in any order. A save
-// that ends without an error must have written a well-formed document, which expat, an
-// independent reader, checks, in each encoding that expat reads.
+// that ends without an error must have written a well-formed document, which libxml2, an
+// independent reader that knows the names of XML 1.0's fifth edition as the library does, checks
+// in each encoding.
 // Input: one byte of choices, then steps of one operation byte, each followed by its texts (up to
 // "|" each).
 #include <PavoCommon/foundation/LxError.h>
@@ -13,7 +14,7 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include <expat.h>
+#include <libxml/parser.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,15 +35,16 @@ LxName name(pavofuzz::Input& input, bool raw) {
 
 // Aborts, so that the engine keeps the input, when what was written is not well-formed.
 void checkWellFormed(const std::string& bytes) {
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    const bool ok = XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), 1) == XML_STATUS_OK;
-    if (!ok) {
-        std::fprintf(stderr, "saved without an error, but not well-formed (%s, line %lu):\n%s\n",
-                     XML_ErrorString(XML_GetErrorCode(parser)), XML_GetCurrentLineNumber(parser),
-                     bytes.c_str());
+    xmlDocPtr document =
+        xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+    if (document == nullptr) {
+        const xmlError* error = xmlGetLastError();
+        std::fprintf(stderr, "saved without an error, but not well-formed (%s):\n%s\n",
+                     error && error->message ? error->message : "no reason", bytes.c_str());
         std::abort();
     }
-    XML_ParserFree(parser);
+    xmlFreeDoc(document);
 }
 
 // One step of building: each makes a node or an attribute and puts it at the current element.
