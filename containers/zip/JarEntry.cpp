@@ -38,7 +38,9 @@ std::istream* openJarEntry(std::istream* archive, bool archiveIsFile, const Unic
         std::unique_ptr<LxMemStream> buffered;
         std::istream* source = stream.get();
         if (!seekable) {
-            buffered = std::make_unique<LxMemStream>(stream.release(), ARCHIVE_CHUNK, true);
+            // The memory is allocated before the stream is handed over, which the buffer then
+            // deletes whatever happens.
+            buffered.reset(new LxMemStream(stream.release(), ARCHIVE_CHUNK, true));
             source = buffered.get();
         }
         if (!LxZipFile::isZipFile(source)) return nullptr;

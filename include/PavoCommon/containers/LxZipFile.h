@@ -47,7 +47,8 @@ public:
     LxZipFile();
     explicit LxZipFile(const UnicodeString& path);
     explicit LxZipFile(const char* path);
-    /// Reads the archive from stream, which the archive deletes when own is true.
+    /// Reads the archive from stream, which the archive deletes when own is true (also when the
+    /// reading throws).
     LxZipFile(std::istream* stream, bool own);
     LxZipFile(const LxZipFile& other);
     LxZipFile& operator=(const LxZipFile& other);
