@@ -6,10 +6,13 @@
 // leave no descriptor open and no lock held. This file replaces the process's allocator, so it
 // is a program of its own.
 #include <PavoCommon/containers/LxZipFile.h>
+#include <PavoCommon/containers/OleCompFile.h>
 #include <PavoCommon/foundation/LxError.h>
 #include <PavoCommon/foundation/LxLang.h>
+#include <PavoCommon/foundation/LxMessage.h>
 #include <PavoCommon/foundation/LxName.h>
 #include <PavoCommon/foundation/LxString.h>
+#include <PavoCommon/streams/LxKCVStream.h>
 #include <PavoCommon/streams/LxUri.h>
 #include <PavoCommon/values/LxValue.h>
 #include <PavoCommon/xml/LxDocument.h>
@@ -285,6 +288,18 @@ const Road ROADS[] = {
          document->save(out, nullptr, u"ISO-8859-1");
          document->save(files.saved, nullptr, u"UTF-16");
          return buffer.text() + "|" + readFile(files.savedPath);
+     }},
+    {"probes, conversions and messages",
+     [](const Files& files) {
+         std::string seen = std::to_string(LxUri(files.document).isGzip()) +
+                            std::to_string(OleCompFile::isOLEUri(LxUri(files.package))) + ";";
+         std::ifstream in(utf8(files.document), std::ios::binary);
+         if (!in) throw std::bad_alloc();  // the file is there: only memory can fail
+         LxKCVStream decoded(&in, "ISO-8859-1");
+         seen += readAll(&decoded) + ";";
+         LxCStr text(UnicodeString::fromUTF8("caf\xC3\xA9 \xE2\x82\xAC"));
+         seen += text.convertBytes("ISO-8859-1") + ";" + text.convertBytes("Shift_JIS") + ";";
+         return seen + utf8(LxMessage(u"{0} of {1}", u"part", u"whole", u"", u""));
      }},
     {"the ZIP reader and its package layer",
      [](const Files& files) {

@@ -6,6 +6,7 @@
 #include <PavoCommon/streams/LxFileStream.h>
 
 #include "foundation/ErrorRaise.h"
+#include "foundation/TextMemory.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -530,6 +531,7 @@ bool XmlSerializerImpl::writeEncoded(UChar32 c) {
                 m_shiftJis = ucnv_open("cp932", &status);
                 if (U_FAILURE(status)) {
                     m_shiftJis = nullptr;
+                    requireMemory(status);
                     return false;
                 }
                 ucnv_setFromUCallBack(m_shiftJis, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
