@@ -10,6 +10,9 @@
 #include <libxml/tree.h>
 #include <libxml/uri.h>
 
+#include <memory>
+#include <new>
+
 namespace VexoCommon {
 namespace platform {
 
@@ -28,6 +31,7 @@ struct ParseState {
     OutsideFetcher fetch = nullptr;
     void* fetchContext = nullptr;
     bool haveError = false;
+    bool outOfMemory = false;
     OutsideParseError error;
 };
 
@@ -44,6 +48,22 @@ ParseState* stateOf(void* ctx) {
     return static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
 }
 
+// The engine's callbacks run inside its C frames, which nothing may be thrown through: what a
+// callback throws is kept in the parse's state (running out of memory as such) and the engine is
+// stopped; the parse then reports it.
+template <class Result, class Body>
+Result guarded(void* ctx, Result failed, Body body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        if (ParseState* state = stateOf(ctx)) state->outOfMemory = true;
+    } catch (...) {
+        if (ParseState* state = stateOf(ctx)) state->haveError = true;
+    }
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+    return failed;
+}
+
 // The engine's report, without the line end that its messages carry; fallback when it has none.
 OutsideParseError describe(const xmlError* error, const char* fallback) {
     OutsideParseError described{error && error->message ? error->message : fallback, -1, -1};
@@ -54,12 +74,17 @@ OutsideParseError describe(const xmlError* error, const char* fallback) {
     return described;
 }
 
-// The first error decides, as a single parse error does.
+// The first error decides, as a single parse error does; memory that ran out is remembered
+// whatever came first, since the engine goes on after it with parts of the document missing.
 void onError(void* ctx, xmlErrorPtr error) {
     ParseState* state = stateOf(ctx);
+    if (state && error->code == XML_ERR_NO_MEMORY) state->outOfMemory = true;
     if (!state || state->haveError || error->level < XML_ERR_ERROR) return;
     state->haveError = true;
-    state->error = describe(error, "");
+    guarded(ctx, 0, [&] {
+        state->error = describe(error, "");
+        return 0;
+    });
 }
 
 // Without a fetcher an external entity is declared empty, so that nothing is read for it and its
@@ -67,6 +92,7 @@ void onError(void* ctx, xmlErrorPtr error) {
 void onEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar* publicId, const xmlChar* systemId,
                   xmlChar* content) {
     ParseState* state = stateOf(ctx);
+    if (state && state->outOfMemory) return;
     if (state && !state->fetch) {
         if (type == XML_EXTERNAL_GENERAL_PARSED_ENTITY) {
             xmlSAX2EntityDecl(ctx, name, XML_INTERNAL_GENERAL_ENTITY, nullptr, nullptr, BAD_CAST "");
@@ -124,7 +150,11 @@ xmlEntityPtr onGetEntity(void* ctx, const xmlChar* name) {
         if (entity && entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY &&
             ctxt->instate == XML_PARSER_ATTRIBUTE_VALUE)
             return entity;
-        fetchEntity(ctxt, entity);
+        if (!guarded(ctx, false, [&] {
+                fetchEntity(ctxt, entity);
+                return true;
+            }))
+            return nullptr;
     }
     return xmlSAX2GetEntity(ctx, name);
 }
@@ -132,13 +162,15 @@ xmlEntityPtr onGetEntity(void* ctx, const xmlChar* name) {
 xmlEntityPtr onGetParameterEntity(void* ctx, const xmlChar* name) {
     auto ctxt = static_cast<xmlParserCtxtPtr>(ctx);
     xmlEntityPtr entity = ctxt->myDoc ? xmlGetParameterEntity(ctxt->myDoc, name) : nullptr;
-    fetchEntity(ctxt, entity);
-    return entity;
+    return guarded(ctx, static_cast<xmlEntityPtr>(nullptr), [&] {
+        fetchEntity(ctxt, entity);
+        return entity;
+    });
 }
 
 // The external DTD subset, read through the fetcher. A subset that cannot be read fails the
 // parse, as an entity does: what it would have declared is missing.
-xmlParserInputPtr onResolveEntity(void* ctx, const xmlChar*, const xmlChar* systemId) {
+xmlParserInputPtr resolveEntity(void* ctx, const xmlChar* systemId) {
     auto ctxt = static_cast<xmlParserCtxtPtr>(ctx);
     ParseState* state = stateOf(ctx);
     if (!state || !state->fetch || !systemId) return nullptr;
@@ -158,6 +190,16 @@ xmlParserInputPtr onResolveEntity(void* ctx, const xmlChar*, const xmlChar* syst
     }
     input->filename = reinterpret_cast<char*>(xmlStrdup(BAD_CAST url.c_str()));
     return input;
+}
+
+// Frees what the engine allocated for the caller.
+struct EngineFree {
+    void operator()(xmlChar* value) const { xmlFree(value); }
+};
+
+xmlParserInputPtr onResolveEntity(void* ctx, const xmlChar*, const xmlChar* systemId) {
+    return guarded(ctx, static_cast<xmlParserInputPtr>(nullptr),
+                   [&] { return resolveEntity(ctx, systemId); });
 }
 
 std::string text(const xmlChar* value) {
@@ -198,6 +240,47 @@ void configure(xmlParserCtxtPtr ctxt, ParseState* state, const std::string& url,
     }
 }
 
+// The engine's tree and buffer modules report running out of memory to the thread's handler,
+// not the context's: while a parse runs, that handler is this one, and the host's comes back after.
+void onThreadError(void* state, xmlErrorPtr error) {
+    if (error && error->code == XML_ERR_NO_MEMORY) static_cast<ParseState*>(state)->outOfMemory = true;
+}
+
+class ThreadErrorsTo {
+public:
+    explicit ThreadErrorsTo(ParseState* state)
+        : m_handler(xmlStructuredError), m_context(xmlStructuredErrorContext) {
+        xmlSetStructuredErrorFunc(state, onThreadError);
+    }
+    ThreadErrorsTo(const ThreadErrorsTo&) = delete;
+    ThreadErrorsTo& operator=(const ThreadErrorsTo&) = delete;
+    ~ThreadErrorsTo() { xmlSetStructuredErrorFunc(m_context, m_handler); }
+
+private:
+    xmlStructuredErrorFunc m_handler;
+    void* m_context;
+};
+
+// A context reading through readInput, made step by step, since the engine's own maker keeps the
+// input buffer when a later step runs out of memory. Null when a step fails.
+xmlParserCtxtPtr newContext(ParseState* state) {
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) return nullptr;
+    xmlParserInputBufferPtr buffer =
+        xmlParserInputBufferCreateIO(readInput, closeInput, state, XML_CHAR_ENCODING_NONE);
+    xmlParserInputPtr input = buffer ? xmlNewIOInputStream(ctxt, buffer, XML_CHAR_ENCODING_NONE) : nullptr;
+    if (!input) {
+        if (buffer) xmlFreeParserInputBuffer(buffer);
+        xmlFreeParserCtxt(ctxt);
+        return nullptr;
+    }
+    if (inputPush(ctxt, input) < 0) {  // the engine has freed the input
+        xmlFreeParserCtxt(ctxt);
+        return nullptr;
+    }
+    return ctxt;
+}
+
 }  // namespace
 
 OutsideDocument::OutsideDocument(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -213,17 +296,24 @@ std::unique_ptr<OutsideDocument> OutsideDocument::parse(OutsideReader read, void
     state.context = context;
     state.fetch = fetch;
     state.fetchContext = fetchContext;
-    xmlParserCtxtPtr ctxt =
-        xmlCreateIOParserCtxt(nullptr, nullptr, readInput, closeInput, &state, XML_CHAR_ENCODING_NONE);
+    ThreadErrorsTo threadErrors(&state);
+    auto impl = std::make_unique<Impl>();
+    xmlParserCtxtPtr ctxt = newContext(&state);
     if (!ctxt) {
+        if (state.outOfMemory) throw std::bad_alloc();
         if (error) *error = OutsideParseError{"The parser could not be created.", -1, -1};
         return nullptr;
     }
     configure(ctxt, &state, url, decodedText);
     xmlParseDocument(ctxt);
-    auto impl = std::make_unique<Impl>();
     impl->doc = ctxt->myDoc;
     ctxt->myDoc = nullptr;
+    if (ctxt->errNo == XML_ERR_NO_MEMORY) state.outOfMemory = true;
+    if (state.outOfMemory) {
+        // What the engine built without the memory it lacked is no document.
+        xmlFreeParserCtxt(ctxt);
+        throw std::bad_alloc();
+    }
     bool ok = impl->doc && ctxt->wellFormed && ctxt->nsWellFormed && !state.haveError;
     if (!ok && !state.haveError)
         state.error = describe(xmlCtxtGetLastError(ctxt), "The document is not well-formed.");
@@ -310,10 +400,10 @@ void OutsideDocument::attributes(OutsideNode element, std::vector<OutsideAttribu
             out->push_back({"xmlns", "", XMLNS_NAMESPACE, text(ns->href)});
     }
     for (const xmlAttr* a = n->properties; a; a = a->next) {
-        xmlChar* value = xmlNodeListGetString(a->doc, a->children, 1);
+        const std::unique_ptr<xmlChar, EngineFree> value(xmlNodeListGetString(a->doc, a->children, 1));
+        if (!value && a->children) throw std::bad_alloc();  // the engine could not join the value
         out->push_back({text(a->name), a->ns ? text(a->ns->prefix) : std::string(),
-                        a->ns ? text(a->ns->href) : std::string(), text(value)});
-        if (value) xmlFree(value);
+                        a->ns ? text(a->ns->href) : std::string(), text(value.get())});
     }
 }
 

@@ -17,6 +17,7 @@
 #include <PavoCommon/values/LxValue.h>
 #include <PavoCommon/xml/LxDocument.h>
 #include <PavoCommon/xml/LxElement.h>
+#include <PavoCommon/xml/LxMSXmlParser.h>
 
 #include "containers/zip/ZipBuilder.h"
 #include "failure/FailureSupport.h"
@@ -49,6 +50,19 @@
 #endif
 
 using namespace VexoCommon;
+
+#ifdef PAVO_LEAK_CHECK
+// libxml2 itself keeps a few blocks when memory runs out inside its expansion of an entity
+// reference (a context and a node of its own making, which nothing outside it ever sees); every
+// other block, the library's and the blocks that it asks libxml2 for, is checked.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:xmlParseReference\n";
+}
+// libxml2 is built without frame pointers: the full stack of its blocks needs the slow unwinder.
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+#endif
 
 // The countdown, and the allocators behind it.
 namespace {
@@ -222,6 +236,25 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The events of a parser's walk, with their texts and attributes.
+std::string walk(LxXmlParser& parser) {
+    std::string out;
+    for (;;) {
+        const LxXmlParser::EventType event = parser.nextToken();
+        out += std::to_string(event);
+        if (event == LxXmlParser::END_DOCUMENT) return out;
+        if (event == LxXmlParser::START_TAG || event == LxXmlParser::END_TAG) {
+            out += utf8(parser.getNamespace().toString()) + "|" + utf8(parser.getName().toString());
+            for (int i = 0; i < parser.getAttributeCount(); ++i)
+                out += " " + utf8(parser.getAttributeName(i).toString()) + "=" +
+                       utf8(parser.getAttributeValue(i));
+        } else {
+            out += ":" + utf8(parser.getText());
+        }
+        out += "\n";
+    }
+}
+
 // A package with a stored and a deflated part, typed by default and by override, and the
 // package's relationship to its main part.
 std::string package() {
@@ -288,6 +321,13 @@ const Road ROADS[] = {
          document->save(out, nullptr, u"ISO-8859-1");
          document->save(files.saved, nullptr, u"UTF-16");
          return buffer.text() + "|" + readFile(files.savedPath);
+     }},
+    {"the second parser",
+     [](const Files& files) {
+         LxPtr<LxMSXmlParser> parser(new LxMSXmlParser);
+         LxUri uri(files.document);
+         parser->setInput(uri, UnicodeString(), UnicodeString());
+         return walk(*parser);
      }},
     {"probes, conversions and messages",
      [](const Files& files) {
