@@ -48,6 +48,15 @@
 #ifdef PAVO_LEAK_CHECK
 #include <sanitizer/lsan_interface.h>
 #endif
+// ThreadSanitizer allocates before any program code can run, and cannot stand behind this
+// program's malloc: there, only operator new fails.
+#if defined(__SANITIZE_THREAD__)
+#define PAVO_NEW_ONLY 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PAVO_NEW_ONLY 1
+#endif
+#endif
 
 using namespace VexoCommon;
 
@@ -91,9 +100,16 @@ using FreeFn = void (*)(void*);
 // The allocator that this program's malloc stands before (the C library's, or the sanitizer's).
 // Looking it up may itself allocate; those few blocks come from a static pool.
 MallocFn g_nextMalloc;
+FreeFn g_nextFree;
+#ifdef PAVO_NEW_ONLY
+bool resolve() {
+    g_nextMalloc = std::malloc;
+    g_nextFree = std::free;
+    return true;
+}
+#else
 CallocFn g_nextCalloc;
 ReallocFn g_nextRealloc;
-FreeFn g_nextFree;
 bool g_resolving = false;
 alignas(std::max_align_t) char g_pool[4096];
 std::size_t g_poolUsed = 0;
@@ -117,6 +133,7 @@ bool resolve() {
     g_resolving = false;
     return g_nextMalloc != nullptr;
 }
+#endif
 
 void* allocate(std::size_t size) {
     if (failsNow() || !resolve()) throw std::bad_alloc();
@@ -134,6 +151,7 @@ void release(void* block) {
 
 }  // namespace
 
+#ifndef PAVO_NEW_ONLY
 extern "C" {
 
 void* malloc(std::size_t size) {
@@ -172,6 +190,7 @@ void free(void* block) {
 }
 
 }  // extern "C"
+#endif
 
 void* operator new(std::size_t size) {
     return allocate(size);
