@@ -16,7 +16,8 @@ namespace VexoCommon {
 /// an archive with fewer entries or none.
 ///
 /// The package layer reads "[Content_Types].xml" and the relationship parts, tells the main part
-/// and the kind of an Office document; errors in those parts end their parse quietly.
+/// and the kind of an Office document; errors in those parts end their parse quietly, but memory
+/// that runs out while one is read throws std::bad_alloc rather than leave it half read.
 ///
 /// Copies share the entries and the source, which the last of them deletes when owned. Once the
 /// last copy is gone, entries that a host still holds no longer reach the source. One thread at a
