@@ -1,5 +1,7 @@
 #include <PavoCommon/foundation/LxString.h>
 
+#include "foundation/TextMemory.h"
+
 #include <unicode/ucnv.h>
 
 #include <string>
@@ -72,6 +74,7 @@ const std::string& LxCStr::convertBytes(const char* codePage) {
     std::string bytes;
     UErrorCode status = U_ZERO_ERROR;
     UConverter* converter = ucnv_open(codePage, &status);
+    requireMemory(status);
     if (U_SUCCESS(status)) {
         const int32_t length = extract(nullptr, 0, converter, status);  // preflight: the length alone
         if (status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status)) {
@@ -82,6 +85,7 @@ const std::string& LxCStr::convertBytes(const char* codePage) {
             if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) bytes.clear();
         }
         ucnv_close(converter);
+        requireMemory(status);
     }
     auto name = copyName(codePage);
     UnicodeString converted(*this);

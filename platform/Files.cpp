@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace VexoCommon::platform {
 
@@ -61,6 +62,8 @@ std::FILE* openFile(const std::string& path, const char* mode) {
     }
     // A directory opens for reading on this system; it is no file, so it is refused, as is
     // anything but a regular file or a device (no blocking on a named pipe's writer).
+    std::string fdMode(mode);
+    if (!fdMode.empty() && fdMode.back() == 't') fdMode.pop_back();
     int fd = ::open(path.c_str(), flags | O_NONBLOCK, NEW_FILE_MODE);
     if (fd < 0) return nullptr;
     struct stat info;
@@ -70,10 +73,13 @@ std::FILE* openFile(const std::string& path, const char* mode) {
         return nullptr;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::string fdMode(mode);
-    if (!fdMode.empty() && fdMode.back() == 't') fdMode.pop_back();
     std::FILE* file = fdopen(fd, fdMode.c_str());
-    if (file == nullptr) ::close(fd);
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        // A file that could not be opened for want of memory must not pass for a missing one.
+        if (error == ENOMEM) throw std::bad_alloc();
+    }
     return file;
 }
 

@@ -12,11 +12,17 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace VexoCommon::platform {
 
 namespace {
+
+// A converter or detector that could not be made for want of memory is no unknown encoding.
+void requireMemory(UErrorCode status) {
+    if (status == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
+}
 
 constexpr char16_t BYTE_ORDER_MARK = 0xFEFF;
 constexpr char16_t REPLACEMENT = 0xFFFD;
@@ -227,6 +233,7 @@ void finish(KcvConvContext* context, Conversion& c) {
 UConverter* openConverter(const char* name) {
     UErrorCode error = U_ZERO_ERROR;
     UConverter* converter = ucnv_open(icuName(name), &error);
+    requireMemory(error);
     if (U_FAILURE(error)) return nullptr;
     return converter;
 }
@@ -320,6 +327,7 @@ int KcvConvert(KcvConvContext* context) {
                 to = decoded.data() + at;
                 error = U_ZERO_ERROR;
             }
+            requireMemory(error);
             if (U_FAILURE(error)) context->status = KCV_STATUS_ERROR;
             decoded.resize(static_cast<std::size_t>(to - decoded.data()));
             context->consumed += static_cast<std::uint32_t>(from - in);
@@ -359,7 +367,10 @@ int KcvDetect(KcvDetectRecord* record) {
         (n >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)));
     UErrorCode error = U_ZERO_ERROR;
     UCharsetDetector* detector = ucsdet_open(&error);
+    requireMemory(error);
     if (U_FAILURE(error)) return 0;
+    // ICU makes the detector with its own new, which answers null without a failed status.
+    if (!detector) throw std::bad_alloc();
     ucsdet_setText(detector, record->sample, static_cast<int32_t>(n), &error);
     const UCharsetMatch* match = ucsdet_detect(detector, &error);
     int found = 0;
@@ -374,6 +385,7 @@ int KcvDetect(KcvDetectRecord* record) {
         }
     }
     ucsdet_close(detector);
+    requireMemory(error);
     return found;
 }
 

@@ -343,6 +343,48 @@ void configure(xmlParserCtxtPtr ctxt, ParseState* state, const std::string& url,
     }
 }
 
+// Memory that the engine could not get is also reported outside any parser context (when a
+// namespace or an input is made, say), to the thread's handler: while a parse runs, that handler
+// is the parse's.
+void onThreadError(void* state, xmlErrorPtr error) {
+    if (error && error->code == XML_ERR_NO_MEMORY) static_cast<ParseState*>(state)->outOfMemory = true;
+}
+
+class ThreadErrorsTo {
+public:
+    explicit ThreadErrorsTo(ParseState* state)
+        : m_handler(xmlStructuredError), m_context(xmlStructuredErrorContext) {
+        xmlSetStructuredErrorFunc(state, onThreadError);
+    }
+    ThreadErrorsTo(const ThreadErrorsTo&) = delete;
+    ThreadErrorsTo& operator=(const ThreadErrorsTo&) = delete;
+    ~ThreadErrorsTo() { xmlSetStructuredErrorFunc(m_context, m_handler); }
+
+private:
+    xmlStructuredErrorFunc m_handler;
+    void* m_context;
+};
+
+// A context that reads through readInput, built step by step: the engine's own constructor of
+// such a context loses its input buffer when a later step runs out of memory.
+xmlParserCtxtPtr newContext(ParseState* state) {
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) return nullptr;
+    xmlParserInputBufferPtr buffer =
+        xmlParserInputBufferCreateIO(readInput, closeInput, state, XML_CHAR_ENCODING_NONE);
+    xmlParserInputPtr input = buffer ? xmlNewIOInputStream(ctxt, buffer, XML_CHAR_ENCODING_NONE) : nullptr;
+    if (!input) {
+        if (buffer) xmlFreeParserInputBuffer(buffer);
+        xmlFreeParserCtxt(ctxt);
+        return nullptr;
+    }
+    if (inputPush(ctxt, input) < 0) {  // the engine has freed the input
+        xmlFreeParserCtxt(ctxt);
+        return nullptr;
+    }
+    return ctxt;
+}
+
 }  // namespace
 
 OutsideDocument::OutsideDocument(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -361,13 +403,14 @@ std::unique_ptr<OutsideDocument> OutsideDocument::parse(OutsideReader read, void
     state.fetchContext = fetchContext;
     state.bound = bound;
     auto impl = std::make_unique<Impl>();
-    xmlParserCtxtPtr ctxt =
-        xmlCreateIOParserCtxt(nullptr, nullptr, readInput, closeInput, &state, XML_CHAR_ENCODING_NONE);
+    ThreadErrorsTo threadErrors(&state);
+    xmlParserCtxtPtr ctxt = newContext(&state);
     if (!ctxt) throw std::bad_alloc();
     configure(ctxt, &state, url, decodedText);
     xmlParseDocument(ctxt);
     impl->doc = ctxt->myDoc;
     ctxt->myDoc = nullptr;
+    if (ctxt->errNo == XML_ERR_NO_MEMORY) state.outOfMemory = true;
     bool ok = impl->doc && ctxt->wellFormed && ctxt->nsWellFormed && !state.haveError && !state.stopped;
     if (!ok && !state.haveError && !state.exception && !state.outOfMemory)
         state.error = describe(xmlCtxtGetLastError(ctxt), "The document is not well-formed.");
@@ -457,6 +500,7 @@ void OutsideDocument::attributes(OutsideNode element, std::vector<OutsideAttribu
     }
     for (const xmlAttr* a = n->properties; a; a = a->next) {
         EngineString value(xmlNodeListGetString(a->doc, a->children, 1));
+        if (!value && a->children) throw std::bad_alloc();  // the engine could not join the value
         out->push_back({text(a->name), a->ns ? text(a->ns->prefix) : std::string(),
                         a->ns ? text(a->ns->href) : std::string(), text(value.get())});
     }

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <new>
 
 namespace VexoCommon {
 
@@ -34,8 +35,10 @@ constexpr int MEMORY_LEVEL = 9;
 
 bool initDeflater(z_stream& z) {
     std::memset(&z, 0, sizeof(z));
-    return deflateInit2(&z, COMPRESSION_LEVEL, Z_DEFLATED, MAX_WBITS + GZIP_WRAPPER, MEMORY_LEVEL,
-                        Z_DEFAULT_STRATEGY) == Z_OK;
+    const int rc = deflateInit2(&z, COMPRESSION_LEVEL, Z_DEFLATED, MAX_WBITS + GZIP_WRAPPER, MEMORY_LEVEL,
+                                Z_DEFAULT_STRATEGY);
+    if (rc == Z_MEM_ERROR) throw std::bad_alloc();  // not a failed stream, but memory run out
+    return rc == Z_OK;
 }
 
 }  // namespace

@@ -168,8 +168,8 @@ LxKCVStream::~LxKCVStream() = default;
 
 bool LxKCVStream::detectEncoding(std::istream* in, UnicodeString& name, bool& markFound) {
     if (in == nullptr) return false;
-    std::unique_ptr<char[]> sample(new (std::nothrow) char[DETECT_SAMPLE]);
-    if (!sample) return false;
+    // A sample that cannot be allocated throws: "nothing detected" would be a wrong answer.
+    auto sample = std::make_unique_for_overwrite<char[]>(DETECT_SAMPLE);
     platform::KcvDetectRecord record;
     std::uint32_t length = 0;
     if (!in->eof()) {

@@ -17,7 +17,7 @@ const pos_type BAD_POS = pos_type(off_type(-1));
 
 LxMemStreamBuf::LxMemStreamBuf(std::istream* source, unsigned growBytes, bool ownSource)
     : m_chunkSize(std::max(growBytes, 1u)) {
-    if (source) m_sources.push_back({source, ownSource});
+    if (source) queueSource(source, ownSource);
 }
 
 LxMemStreamBuf::LxMemStreamBuf(const LxMemStreamBuf& other)
@@ -66,6 +66,16 @@ std::uint64_t LxMemStreamBuf::getPosition() const {
 std::uint64_t LxMemStreamBuf::putPosition() const {
     if (pbase() == nullptr) return 0;
     return std::uint64_t(m_putChunk) * m_chunkSize + static_cast<std::uint64_t>(pptr() - pbase());
+}
+
+void LxMemStreamBuf::queueSource(std::istream* source, bool own) {
+    // A source handed over is the buffer's from the call on: a queue that cannot grow deletes it.
+    try {
+        m_sources.push_back({source, own});
+    } catch (...) {
+        if (own) delete source;
+        throw;
+    }
 }
 
 void LxMemStreamBuf::dropFirstSource() {
@@ -135,7 +145,7 @@ void LxMemStreamBuf::readAllSources() {
 void LxMemStreamBuf::setSource(std::istream* source, bool own) {
     if (source == nullptr) return;
     flushBuffer();
-    m_sources.push_back({source, own});
+    queueSource(source, own);
     if (!m_chunks.empty() && m_lastFill < m_chunkSize) {
         std::istream& in = *m_sources.front().stream;
         in.read(chunkStart(m_chunks.size() - 1) + m_lastFill, m_chunkSize - m_lastFill);

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <new>
 
 namespace VexoCommon {
 
@@ -188,6 +189,8 @@ bool LxUri::isGzip() const {
     try {
         std::unique_ptr<std::istream> in(getStream());
         return in && readsGzipSignature(*in);
+    } catch (const std::bad_alloc&) {
+        throw;  // memory run out says nothing about the file
     } catch (...) {
         return false;
     }
@@ -197,6 +200,8 @@ bool LxUri::isGzip(std::istream& in) {
     try {
         if (!in.fail()) in.rdbuf()->pubseekoff(0, std::ios_base::beg, std::ios_base::in);
         return readsGzipSignature(in);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         return false;
     }

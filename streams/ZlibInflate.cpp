@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace VexoCommon {
 
@@ -25,7 +26,10 @@ void RawInflater::restart() {
     if (m_impl->ready) inflateEnd(&m_impl->z);
     std::memset(&m_impl->z, 0, sizeof(m_impl->z));
     // Negative window bits: raw deflate data, without a zlib or gzip wrapper.
-    m_impl->ready = inflateInit2(&m_impl->z, -MAX_WBITS) == Z_OK;
+    const int rc = inflateInit2(&m_impl->z, -MAX_WBITS);
+    // Memory that runs out is no damaged input: it reaches the caller as std::bad_alloc.
+    if (rc == Z_MEM_ERROR) throw std::bad_alloc();
+    m_impl->ready = rc == Z_OK;
 }
 
 void RawInflater::setInput(const unsigned char* data, std::size_t size) {
@@ -46,6 +50,7 @@ RawInflater::Result RawInflater::inflate(char* out, std::size_t room, std::size_
     z.avail_out = static_cast<uInt>(room);
     for (;;) {
         int rc = ::inflate(&z, Z_NO_FLUSH);
+        if (rc == Z_MEM_ERROR) throw std::bad_alloc();
         produced = room - z.avail_out;
         if (rc == Z_STREAM_END) return Result::END;
         if (rc == Z_OK) {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace VexoCommon {
 
@@ -38,6 +39,8 @@ bool OleCompFile::isOLEUri(std::istream& stream) {
         char header[HEADER_SIZE];
         stream.read(header, HEADER_SIZE);
         return stream.gcount() == HEADER_SIZE && std::memcmp(header, SIGNATURE, sizeof SIGNATURE) == 0;
+    } catch (const std::bad_alloc&) {
+        throw;  // memory run out says nothing about the file
     } catch (...) {
         return false;
     }
@@ -67,6 +70,8 @@ OleCompFile::OLEDOCUMENT_TYPE OleCompFile::detectOLEDocument(std::istream& strea
     }
     try {
         if (hasStream(file, {"DocumentViewStyles"})) return OLEDOC_DOCUMENTVIEWSTYLES;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         return OLEDOC_NONE;
     }

@@ -9,6 +9,7 @@
 #include <PavoCommon/streams/LxInflaterStream.h>
 
 #include "containers/ByteOrder.h"
+#include "foundation/TextMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -115,6 +116,7 @@ LxZipFileEntry::LxZipFileEntry(std::istream& stream) : LxZipEntry(stream) {
     } else {
         m_fileName = UnicodeString(name.data(), static_cast<int32_t>(got), static_cast<const char*>(nullptr));
     }
+    requireText(m_fileName);  // an entry must not lose its name for want of memory
 
     if (usable(stream))
         stream.rdbuf()->pubseekoff(static_cast<std::streamoff>(m_extraLength) + m_compressedSize,

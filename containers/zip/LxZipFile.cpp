@@ -59,17 +59,26 @@ void LxZipFile::open(const UnicodeString& path) {
 }
 
 void LxZipFile::open(const char* path) {
-    auto* stream = new std::ifstream;
+    auto stream = std::make_unique<std::ifstream>();
     if (path) stream->open(path, std::ios::in | std::ios::binary);
     if (!stream->is_open()) stream->setstate(std::ios::failbit);
-    open(stream, true);
+    open(stream.release(), true);
 }
 
 void LxZipFile::open(std::istream* stream, bool own) {
+    // An owned stream is the archive's from this call on, even when the call throws.
+    std::unique_ptr<std::istream> owned(own ? stream : nullptr);
     m_scan.reset();
     if (!stream) return;
     m_scan = std::make_shared<Scan>(stream, own);
-    init();
+    static_cast<void>(owned.release());  // the scan deletes it from here on
+    try {
+        init();
+    } catch (...) {
+        // An archive whose scan ran out of memory holds no entries rather than some of them.
+        m_scan.reset();
+        throw;
+    }
 }
 
 void LxZipFile::init() {

@@ -128,43 +128,39 @@ const UnicodeString& LxZipFile::getContentType(LxZipFileEntry* entry) {
 void LxZipFile::setContentType() {
     LxZipFileEntry* part = getFileEntry(CONTENT_TYPES_PART);
     // The part's bytes do not change, so a second parse would type no more parts: an untyped part
-    // is answered at once, however often a host asks (only a parse cut short for want of memory is
-    // tried again).
+    // is answered at once, however often a host asks (a parse cut short for want of memory throws
+    // before this is set, and is tried again).
     if (!part || part->m_typesGiven) return;
     std::map<UnicodeString, UnicodeString> defaults;
     unsigned int overrides = 0;
-    bool outOfMemory = false;
-    const bool complete = readPart(
-        *part->getUncompressedStream(false),
-        [&](LxXmlParser& parser) {
-            const LxName ns = parser.getNamespace();
-            if (ns.toString() != CONTENT_TYPES_NS) return PartStep::STOP;
-            const UnicodeString& name = parser.getName().toString();
-            const int depth = parser.getDepth();
-            if (depth == 1) return name == u"Types" ? PartStep::GO_ON : PartStep::STOP;
-            if (depth != 2) return PartStep::STOP;
-            const UnicodeString contentType = partAttribute(parser, ns, u"ContentType");
-            if (contentType.isEmpty()) return PartStep::STOP;
-            if (name == u"Default") {
-                UnicodeString extension = partAttribute(parser, ns, u"Extension");
-                if (extension.isEmpty()) return PartStep::STOP;
-                if (!extension.startsWith(u".")) extension.insert(0, u'.');
-                defaults.emplace(extension, contentType);
-            } else if (name == u"Override") {
-                UnicodeString partName = partAttribute(parser, ns, u"PartName");
-                if (partName.isEmpty()) return PartStep::STOP;
-                if (partName.startsWith(u"/")) partName.remove(0, 1);
-                if (LxZipFileEntry* typed = getFileEntry(partName)) {
-                    typed->setContentType(contentType);
-                    ++overrides;
-                }
-            } else {
-                return PartStep::STOP;
+    const bool complete = readPart(*part->getUncompressedStream(false), [&](LxXmlParser& parser) {
+        const LxName ns = parser.getNamespace();
+        if (ns.toString() != CONTENT_TYPES_NS) return PartStep::STOP;
+        const UnicodeString& name = parser.getName().toString();
+        const int depth = parser.getDepth();
+        if (depth == 1) return name == u"Types" ? PartStep::GO_ON : PartStep::STOP;
+        if (depth != 2) return PartStep::STOP;
+        const UnicodeString contentType = partAttribute(parser, ns, u"ContentType");
+        if (contentType.isEmpty()) return PartStep::STOP;
+        if (name == u"Default") {
+            UnicodeString extension = partAttribute(parser, ns, u"Extension");
+            if (extension.isEmpty()) return PartStep::STOP;
+            if (!extension.startsWith(u".")) extension.insert(0, u'.');
+            defaults.emplace(extension, contentType);
+        } else if (name == u"Override") {
+            UnicodeString partName = partAttribute(parser, ns, u"PartName");
+            if (partName.isEmpty()) return PartStep::STOP;
+            if (partName.startsWith(u"/")) partName.remove(0, 1);
+            if (LxZipFileEntry* typed = getFileEntry(partName)) {
+                typed->setContentType(contentType);
+                ++overrides;
             }
-            return PartStep::GO_ON;
-        },
-        &outOfMemory);
-    part->m_typesGiven = !outOfMemory;
+        } else {
+            return PartStep::STOP;
+        }
+        return PartStep::GO_ON;
+    });
+    part->m_typesGiven = true;
     // The defaults apply only after a complete parse, and only while some part is still untyped.
     if (!complete || overrides >= getFileEntryCount()) return;
     for (unsigned int i = 0; i < getFileEntryCount(); ++i) {
@@ -187,13 +183,17 @@ void LxZipFile::makeRelationships(LxZipFileEntry* entry) const {
     if (!maps.ids.empty() || !maps.types.empty()) return;
     LxZipFileEntry* part = getFileEntry(relationshipPartName(entry ? entry->getFileName() : UnicodeString()));
     if (!part) return;
+    // Filled aside and taken over whole: maps that allocation failure left half filled would pass
+    // for relationships read already.
+    LxZipRelationships read;
     readRelationships(*part, entry,
                       [&](const UnicodeString& id, const UnicodeString& type, const UnicodeString& target,
                           const UnicodeString& mode) {
-                          maps.ids.emplace(id, target);
-                          maps.types.emplace(type, target);
-                          if (!mode.isEmpty()) maps.targetModes.emplace(target, mode);
+                          read.ids.emplace(id, target);
+                          read.types.emplace(type, target);
+                          if (!mode.isEmpty()) read.targetModes.emplace(target, mode);
                       });
+    maps = std::move(read);
 }
 
 namespace {

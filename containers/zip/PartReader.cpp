@@ -114,13 +114,36 @@ private:
     bool m_started = false;
 };
 
+// While it lives, a stream passes on what its buffer throws (running out of memory, say) instead
+// of reading as a stream that ends there; a stream that is bad already is left as it is.
+class PassOnBufferErrors {
+public:
+    explicit PassOnBufferErrors(std::istream& in) : m_in(in), m_saved(in.exceptions()) {
+        if (!in.bad()) in.exceptions(m_saved | std::ios::badbit);
+    }
+    PassOnBufferErrors(const PassOnBufferErrors&) = delete;
+    PassOnBufferErrors& operator=(const PassOnBufferErrors&) = delete;
+    ~PassOnBufferErrors() {
+        try {
+            m_in.exceptions(m_saved);
+        } catch (...) {
+            // The mask restored is the caller's own, which the stream held before.
+        }
+    }
+
+private:
+    std::istream& m_in;
+    std::ios::iostate m_saved;
+};
+
 }  // namespace
 
-bool readPart(std::istream& in, const std::function<PartStep(LxXmlParser&)>& visit, bool* outOfMemory) {
-    if (outOfMemory) *outOfMemory = false;
+bool readPart(std::istream& in, const std::function<PartStep(LxXmlParser&)>& visit) {
     try {
+        PassOnBufferErrors passOnSource(in);
         DoctypeGuardBuf guard(in);
         std::istream guarded(&guard);
+        PassOnBufferErrors passOnGuard(guarded);
         LxPtr<LxXmlParser> parser = LxXmlUtil::createXmlParser();
         parser->setFeature(LxXmlParser::IGNORE_EXTERNAL_DTD, true);
         parser->setInput(guarded, UnicodeString(), UnicodeString());
@@ -130,8 +153,7 @@ bool readPart(std::istream& in, const std::function<PartStep(LxXmlParser&)>& vis
             if (event == LxXmlParser::START_TAG && visit(*parser) == PartStep::STOP) return false;
         }
     } catch (const std::bad_alloc&) {
-        if (outOfMemory) *outOfMemory = true;
-        return false;
+        throw;
     } catch (...) {
         // A damaged part ends its parse; what was read stays.
         return false;

@@ -13,14 +13,12 @@ namespace VexoCommon::containers {
 enum class PartStep { GO_ON, STOP };
 
 /// Parses the part read from in, calling visit for every start tag with the parser standing on it.
-/// Any error of the parser or of allocation ends the parse without a report, like the visitor's
-/// STOP; what the visitor stored before stays. A part that holds a document type declaration ends
-/// where the declaration begins, and one that is neither UTF-8 nor UTF-16, or declares another
-/// encoding, reads as empty. True when the parse reached the end of the document.
-/// outOfMemory, when given, tells whether the parse ended for want of memory, which a later parse
-/// of the same part may not meet.
-bool readPart(std::istream& in, const std::function<PartStep(LxXmlParser&)>& visit,
-              bool* outOfMemory = nullptr);
+/// Any error of the parser ends the parse without a report, like the visitor's STOP; what the
+/// visitor stored before stays. A part that holds a document type declaration ends where the
+/// declaration begins, and one that is neither UTF-8 nor UTF-16, or declares another encoding,
+/// reads as empty. True when the parse reached the end of the document. Allocation failure passes
+/// on as std::bad_alloc: a part cut short for want of memory must not pass for a part read whole.
+bool readPart(std::istream& in, const std::function<PartStep(LxXmlParser&)>& visit);
 
 /// The value of the start tag's attribute localName, unprefixed or in the namespace ns; empty when
 /// the attribute is absent.

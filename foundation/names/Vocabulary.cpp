@@ -3,7 +3,7 @@
 namespace VexoCommon {
 
 Vocabulary::Vocabulary(const char16_t* const* texts, std::int32_t count)
-    : m_count(count), m_strings(new UnicodeString[static_cast<size_t>(count) + 1]) {
+    : m_count(count), m_strings(static_cast<size_t>(count) + 1) {
     std::uint32_t slots = 1;
     while (slots < static_cast<std::uint32_t>(count) * 2) slots <<= 1;
     m_mask = slots - 1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace VexoCommon {
 
@@ -36,8 +37,10 @@ private:
     static std::uint32_t hash(std::u16string_view text);
 
     std::int32_t m_count;
-    std::unique_ptr<UnicodeString[]> m_strings;  // index = number; 0 is the empty text
-    std::unique_ptr<std::int32_t[]> m_slots;     // open addressing: number, or 0 for a free slot
+    // index = number; 0 is the empty text. A vector, since ICU's own new[] answers null when
+    // memory runs out.
+    std::vector<UnicodeString> m_strings;
+    std::unique_ptr<std::int32_t[]> m_slots;  // open addressing: number, or 0 for a free slot
     std::uint32_t m_mask;
     std::atomic<bool> m_cleared{false};
 };

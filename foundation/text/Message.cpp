@@ -1,5 +1,7 @@
 #include <PavoCommon/foundation/LxMessage.h>
 
+#include "foundation/TextMemory.h"
+
 #include <unicode/fmtable.h>
 #include <unicode/msgfmt.h>
 
@@ -10,6 +12,7 @@ LxMessage::LxMessage(const UnicodeString& pattern, const UnicodeString& a0, cons
     const icu::Formattable arguments[] = {a0, a1, a2, a3};
     UErrorCode status = U_ZERO_ERROR;
     icu::MessageFormat::format(pattern, arguments, 4, m_text, status);
+    requireMemory(status);
     if (U_FAILURE(status)) m_text.remove();
 }
 

@@ -2,6 +2,7 @@
 #include "xml/dom/OwnNodes.h"
 
 #include "foundation/ErrorRaise.h"
+#include "foundation/TextMemory.h"
 
 #include <PavoCommon/values/LxNamedValueMap.h>
 #include <PavoCommon/xml/LxDocument.h>
@@ -103,7 +104,9 @@ UnicodeString LxDocument::saveXml(LxNode* node) {
         serializer->endDocument();
     });
     std::string bytes = out.str();
-    return UnicodeString::fromUTF8(bytes);
+    UnicodeString text = UnicodeString::fromUTF8(bytes);
+    requireText(text);
+    return text;
 }
 
 template <class Output>

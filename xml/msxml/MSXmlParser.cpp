@@ -1,5 +1,6 @@
 // LxMSXmlParser: a pull parser over a tree that the outside DOM parsed whole.
 #include "foundation/ErrorRaise.h"
+#include "foundation/TextMemory.h"
 #include "platform/OutsideDom.h"
 #include "xml/msxml/MSXmlClasses.h"
 #include "xml/msxml/MSXmlTree.h"
@@ -35,9 +36,16 @@ struct LxMSXmlParser::Walk {
 
 namespace {
 
+// The engine's UTF-8 as a text; std::bad_alloc when the text cannot be made.
+UnicodeString fromEngine(const std::string& utf8) {
+    UnicodeString text = UnicodeString::fromUTF8(utf8);
+    requireText(text);
+    return text;
+}
+
 LxName intern(const std::string& utf8) {
     if (utf8.empty()) return LxName();
-    return LxName(LxNameTable::getSharedNameEnum(UnicodeString::fromUTF8(utf8)));
+    return LxName(LxNameTable::getSharedNameEnum(fromEngine(utf8)));
 }
 
 bool isTag(LxXmlParser::EventType event) {
@@ -61,7 +69,7 @@ bool continuesText(LxXmlParser::EventType event) {
 UnicodeString textOf(OutsideNode node) {
     std::string value;
     OutsideDocument::nodeValue(node, &value);
-    UnicodeString text = UnicodeString::fromUTF8(value);
+    UnicodeString text = fromEngine(value);
     if (text.indexOf(u'\r') != -1) {
         text.findAndReplace(UnicodeString(u"\r\n"), UnicodeString(u"\n"));
         text.findAndReplace(UnicodeString(u"\r"), UnicodeString(u"\n"));
@@ -275,8 +283,7 @@ bool LxMSXmlParser::isWhitespace() const {
 UnicodeString LxMSXmlParser::getText() {
     if (m_event == TEXT) return m_text;
     std::string value;
-    if (m_walk->current && OutsideDocument::nodeValue(m_walk->current, &value))
-        return UnicodeString::fromUTF8(value);
+    if (m_walk->current && OutsideDocument::nodeValue(m_walk->current, &value)) return fromEngine(value);
     return UnicodeString();
 }
 
@@ -414,7 +421,7 @@ void LxMSXmlParser::step() {
         OutsideDocument::attributes(m_walk->current, &attributes);
         for (const platform::OutsideAttribute& a : attributes) {
             AttributeRecord record{intern(a.prefix), intern(a.baseName), intern(a.namespaceUri),
-                                   UnicodeString::fromUTF8(a.value)};
+                                   fromEngine(a.value)};
             bool declaresPrefix = record.prefix == NAME_xmlns;
             bool declaresDefault = record.prefix.isEmpty() && record.localName == NAME_xmlns;
             if (declaresPrefix || declaresDefault) {
@@ -428,11 +435,11 @@ void LxMSXmlParser::step() {
                                      intern(OutsideDocument::prefix(element)),
                                      intern(OutsideDocument::baseName(element)));
     } else if (m_event == TEXT) {
-        m_text += textOf(m_walk->current);
+        requireText(m_text += textOf(m_walk->current));
     } else if (m_event == CDSECT) {
         std::string value;
         OutsideDocument::nodeValue(m_walk->current, &value);
-        m_text += UnicodeString::fromUTF8(value);
+        requireText(m_text += fromEngine(value));
     }
 }
 

@@ -2,6 +2,8 @@
 // (MathMLEntities.cpp).
 #include "xml/parser/XmlEntityTables.h"
 
+#include "foundation/TextMemory.h"
+
 namespace VexoCommon {
 
 namespace {
@@ -33,7 +35,10 @@ void XmlEntityTables::define(LxName name, const UnicodeString& text) {
 void XmlEntityTables::declare(LxName name, bool parameter, bool external, const UnicodeString& value) {
     Table& internal = parameter ? m_parameter : m_general;
     Table& outside = parameter ? m_externalParameter : m_externalGeneral;
-    if (!internal.count(name) && !outside.count(name)) (external ? outside : internal).emplace(name, value);
+    if (internal.count(name) || outside.count(name)) return;
+    // A value that ran out of memory would read as an undeclared entity.
+    requireText(value);
+    (external ? outside : internal).emplace(name, value);
 }
 
 const UnicodeString* XmlEntityTables::find(LxName name, bool parameter) const {

@@ -545,15 +545,16 @@ bool XmlInputStack::pushStream(const UnicodeString& systemId, LxName entity, boo
     // An entity declared elsewhere than in the document was resolved where it was declared; one
     // that the document declares names its file relative to the document, wherever it is used.
     LxUri uri(LxUri(documentBaseUri(), LxUri::URISTR_CSS), systemId, LxUri::URISTR_CSS);
-    std::istream* stream = uri.getStream(nullptr, nullptr, false);
+    std::unique_ptr<std::istream> stream(uri.getStream(nullptr, nullptr, false));
     if (!stream) {
         if (uri.isFile()) throwIOError(IO_CANNOT_OPEN_FILE, SOURCE_PARSER_PUSH_STREAM, uri.toString());
         return false;  // a remote entity that cannot be fetched is skipped
     }
+    std::istream* in = stream.get();
     std::vector<std::unique_ptr<std::istream>> owned;
-    owned.emplace_back(stream);
+    owned.push_back(std::move(stream));
     saveInput();
-    startInput(stream, std::move(owned));
+    startInput(in, std::move(owned));
     m_input->setEntity(entity, parameter);
     m_systemId = uri.getLocalPath();
     // The entity's own references resolve against its own folder, however it was named.

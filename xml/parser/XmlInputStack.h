@@ -14,20 +14,22 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace VexoCommon {
 
 /// A string of the units that holds no spare room: what callers keep (document nodes) should
-/// carry neither the growth room of the parser's buffers nor a share of them.
+/// carry neither the growth room of the parser's buffers nor a share of them. Throws
+/// std::bad_alloc when memory runs out.
 inline UnicodeString exactString(const UChar* units, int length) {
     UnicodeString text;
     // The buffer asked for is the string's own (inline when the text is short), so the units are
-    // copied once, with none of an append's checks; without memory the string stays bogus.
-    if (UChar* buffer = text.getBuffer(length)) {
-        std::copy(units, units + length, buffer);
-        text.releaseBuffer(length);
-    }
+    // copied once, with none of an append's checks.
+    UChar* buffer = text.getBuffer(length);
+    if (!buffer) throw std::bad_alloc();
+    std::copy(units, units + length, buffer);
+    text.releaseBuffer(length);
     return text;
 }
 

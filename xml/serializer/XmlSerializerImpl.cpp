@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "streams/SystemPath.h"
 #include "xml/parser/XmlCharClass.h"
+#include "foundation/TextMemory.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -641,6 +642,7 @@ bool XmlSerializerImpl::writeEncoded(UChar32 c) {
                 m_shiftJis = ucnv_open("cp932", &status);
                 if (U_FAILURE(status)) {
                     m_shiftJis = nullptr;
+                    requireMemory(status);
                     return false;
                 }
                 ucnv_setFromUCallBack(m_shiftJis, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,

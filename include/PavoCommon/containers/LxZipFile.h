@@ -16,7 +16,8 @@ namespace VexoCommon {
 /// an archive with fewer entries or none.
 ///
 /// The package layer reads "[Content_Types].xml" and the relationship parts, tells the main part
-/// and the kind of an Office document; errors in those parts end their parse quietly.
+/// and the kind of an Office document; errors in those parts end their parse quietly, but memory
+/// that runs out while one is read throws std::bad_alloc rather than leave it half read.
 ///
 /// Copies share the entries and the source, which the last of them deletes when owned. Once the
 /// last copy is gone, entries that a host still holds no longer reach the source. One thread at a
@@ -47,7 +48,8 @@ public:
     LxZipFile();
     explicit LxZipFile(const UnicodeString& path);
     explicit LxZipFile(const char* path);
-    /// Reads the archive from stream, which the archive deletes when own is true.
+    /// Reads the archive from stream, which the archive deletes when own is true (also when the
+    /// reading throws).
     LxZipFile(std::istream* stream, bool own);
     LxZipFile(const LxZipFile& other);
     LxZipFile& operator=(const LxZipFile& other);

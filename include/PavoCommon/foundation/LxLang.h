@@ -3,6 +3,7 @@
 
 #include <PavoCommon/foundation/LxName.h>
 #include <PavoCommon/foundation/LxScript.h>
+#include <PavoCommon/foundation/LxThrowingNew.h>
 
 #include <unicode/locid.h>
 
@@ -14,8 +15,10 @@ namespace VexoCommon {
 /// "fre", ...) have been replaced by their terminology codes ("deu", "fra", ...) and "none" by
 /// the empty tag. Copying, assignment and equality are those of icu::Locale. A tag that ICU cannot
 /// read gives what ICU makes of it; nothing throws.
-class PAVO_EXPORT LxLang : public icu::Locale {
+class PAVO_EXPORT LxLang : public icu::Locale, public LxThrowingNew {
 public:
+    using LxThrowingNew::operator new;
+    using LxThrowingNew::operator delete;
     /// A Windows locale id.
     using LanguageID = std::uint32_t;
 

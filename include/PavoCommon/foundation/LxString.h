@@ -1,6 +1,7 @@
 // The shared empty and bogus strings, and LxCStr, a text with its bytes in a named code page.
 #pragma once
 
+#include <PavoCommon/foundation/LxThrowingNew.h>
 #include <PavoCommon/foundation/PavoExport.h>
 
 #include <memory>
@@ -10,8 +11,10 @@ namespace VexoCommon {
 
 /// An empty string. EMPTY_VALUE is the one that functions without a text return by reference, and
 /// that callers without an argument text pass; it lives as long as the library is loaded.
-class PAVO_EXPORT LxEmptyString : public UnicodeString {
+class PAVO_EXPORT LxEmptyString : public UnicodeString, public LxThrowingNew {
 public:
+    using LxThrowingNew::operator new;
+    using LxThrowingNew::operator delete;
     LxEmptyString() = default;
     LxEmptyString(const LxEmptyString&) = default;
     LxEmptyString& operator=(const LxEmptyString&) = default;
@@ -22,8 +25,10 @@ public:
 
 /// A string in ICU's bogus state, which stands for the absence of a text; lookups that find nothing
 /// return BOGUS_VALUE, and callers test the result with isBogus() (an empty text is not bogus).
-class PAVO_EXPORT LxBogusString : public UnicodeString {
+class PAVO_EXPORT LxBogusString : public UnicodeString, public LxThrowingNew {
 public:
+    using LxThrowingNew::operator new;
+    using LxThrowingNew::operator delete;
     LxBogusString() { setToBogus(); }
     LxBogusString(const LxBogusString&) = default;
     LxBogusString& operator=(const LxBogusString&) = default;
@@ -36,8 +41,10 @@ public:
 /// reused while neither the text nor the code page changes. A null code page means ICU's default
 /// converter. The returned byte strings belong to the object and stay valid until it next converts
 /// or dies. Not for two threads at once.
-class PAVO_EXPORT LxCStr : public UnicodeString {
+class PAVO_EXPORT LxCStr : public UnicodeString, public LxThrowingNew {
 public:
+    using LxThrowingNew::operator new;
+    using LxThrowingNew::operator delete;
     /// The text, with no bytes yet.
     explicit LxCStr(const UnicodeString& text);
     /// The text decoded from bytes in charset (null: the default converter); asking for the bytes

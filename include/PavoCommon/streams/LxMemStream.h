@@ -19,7 +19,7 @@ namespace VexoCommon {
 class PAVO_EXPORT LxMemStreamBuf : public std::streambuf {
 public:
     /// growBytes is the chunk size (at least 1). A non-null source is queued; with ownSource the
-    /// buffer deletes it once it is exhausted or at the end.
+    /// buffer deletes it once it is exhausted or at the end, or at once when the call throws.
     LxMemStreamBuf(std::istream* source, unsigned growBytes, bool ownSource);
     /// A new empty buffer with the other's chunk size and keep-memory setting.
     LxMemStreamBuf(const LxMemStreamBuf& other);
@@ -34,7 +34,8 @@ public:
     /// Ignored once a chunk exists.
     void setGrowBytes(unsigned growBytes);
     /// Queues a source (null does nothing; with own the buffer deletes it once it is exhausted or
-    /// at the end) and fills the free part of the last chunk from it.
+    /// at the end, or at once when the call throws) and fills the free part of the last chunk
+    /// from it.
     void setSource(std::istream* source, bool own);
     /// Reads every source and returns the content length.
     std::uint64_t length();
@@ -92,6 +93,7 @@ private:
     std::uint64_t getPosition() const;
     std::uint64_t putPosition() const;
     char* chunkStart(std::size_t index) const { return m_chunks[index].get(); }
+    void queueSource(std::istream* source, bool own);
     void dropFirstSource();
     void dropAllSources();
     void releaseFrontChunks(std::size_t count);

@@ -3,6 +3,7 @@
 
 #include <PavoCommon/foundation/LxName.h>
 #include <PavoCommon/foundation/LxObjectBase.h>
+#include <PavoCommon/foundation/LxThrowingNew.h>
 #include <PavoCommon/foundation/LxUtil.h>
 
 #include <bit>
@@ -65,8 +66,10 @@ enum LxValueUnitType : std::uint32_t {
 };
 
 /// The payload of a string value: a heap text owned by exactly one LxValue.
-class PAVO_EXPORT LxValueString : public UnicodeString {
+class PAVO_EXPORT LxValueString : public UnicodeString, public LxThrowingNew {
 public:
+    using LxThrowingNew::operator new;
+    using LxThrowingNew::operator delete;
     using UnicodeString::UnicodeString;
     LxValueString(const UnicodeString& text) : UnicodeString(text) {}
     virtual ~LxValueString();
