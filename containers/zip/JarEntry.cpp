@@ -45,7 +45,8 @@ std::istream* openJarEntry(std::istream* archive, bool archiveIsFile, const Unic
     UnicodeString path(entryPath);
     bool seekable = archiveIsFile;
     // One archive per step, so that however many "!/" the URI holds nothing recurses.
-    while (stream && !path.isEmpty()) {
+    for (int opened = 0; stream && !path.isEmpty(); ++opened) {
+        if (opened == MAX_NESTED_ARCHIVES) return nullptr;
         const int separator = path.indexOf(SEPARATOR);
         const UnicodeString name = separator < 0 ? path : UnicodeString(path, 0, separator);
         path = separator < 0 ? UnicodeString() : UnicodeString(path, separator + 2);

@@ -111,6 +111,23 @@ TEST(JarUri, DeeplyNestedPrefixesDoNotRecurse) {
     EXPECT_EQ(open(uri), "<null>");
 }
 
+TEST(JarUri, OpensArchivesNestedUpToTheirLimit) {
+    // Archives nested as deep as the limit allows open; one more level does not, since every
+    // level is copied out of the one around it.
+    constexpr int LIMIT = 16;  // the library's MAX_NESTED_ARCHIVES
+    TempDir dir;
+    std::string archive = buildZip({{"d.txt", "deepest", 8}});
+    std::string path = "d.txt";
+    for (int level = 1; level <= LIMIT; ++level) {
+        const std::string uri = "jar:file://" + dir.write("n" + std::to_string(level) + ".zip", archive);
+        EXPECT_EQ(open(uri + "!/" + path), "deepest") << level;
+        archive = buildZip({{"in.zip", archive, static_cast<uint16_t>(level % 2 ? 0 : 8)}});
+        path = "in.zip!/" + path;
+    }
+    const std::string tooDeep = "jar:file://" + dir.write("deeper.zip", archive) + "!/" + path;
+    EXPECT_EQ(open(tooDeep), "<null>");
+}
+
 TEST(JarUri, ManyLeadingJarPrefixesNameTheSameArchive) {
     TempDir dir;
     const std::string path = dir.write("a.zip", nestedArchive());
