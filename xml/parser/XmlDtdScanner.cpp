@@ -116,6 +116,9 @@ UChar32 XmlDtdScanner::readDoctypeExternalId(const UnicodeString& head, Doctype&
 
 void XmlDtdScanner::scanDeclarations(bool external) {
     int depth = 1;
+    // The included sections that external entities open in the internal subset (the external
+    // subset's own loop counts its sections itself).
+    int includeDepth = 0;
     UChar32 quote = 0;
     bool comment = false, pi = false;
     for (;;) {
@@ -150,9 +153,23 @@ void XmlDtdScanner::scanDeclarations(bool external) {
                     break;
                 case '%': m_lex.readParameterReference(external); continue;
                 case '[':
-                    // Conditional sections belong to the external subset and its entities.
-                    if (!external && textEndsWith(u"<!") && !m_lex.in().inExternalEntity())
-                        reportError(XML_UNEXPECTED_MARKED_SECTION);
+                    // Conditional sections belong to the external subset and its entities. One
+                    // that an external entity brings into the internal subset is read as the
+                    // external subset reads its own: its markup and an ignored section's content
+                    // are left out of the text, and the "<" counted above no longer counts.
+                    if (!external && textEndsWith(u"<!")) {
+                        if (!m_lex.in().inExternalEntity()) {
+                            reportError(XML_UNEXPECTED_MARKED_SECTION);
+                            break;
+                        }
+                        m_text.truncate(m_text.length() - 2);
+                        --depth;
+                        parseConditionalSection(includeDepth);
+                        continue;
+                    }
+                    break;
+                case ']':
+                    if (closeIncludedSection(includeDepth)) continue;
                     break;
                 case 'Y':
                     if (textEndsWith(u"<!ENTIT")) {
@@ -311,19 +328,20 @@ void XmlDtdScanner::parseConditionalSection(int& includeDepth) {
     }
 }
 
-void XmlDtdScanner::closeIncludedSection(int& includeDepth) {
-    if (includeDepth == 0) return;
+bool XmlDtdScanner::closeIncludedSection(int& includeDepth) {
+    if (includeDepth == 0) return false;
     // "]]>" closes the innermost included section.
     const UChar32 c2 = read();
     if (c2 == ']') {
         const UChar32 c3 = read();
-        if (c3 == '>')
+        if (c3 == '>') {
             --includeDepth;
-        else if (c3 != END)
-            unread(c3);
-    } else if (c2 != END) {
-        unread(c2);
+            return true;
+        }
+        if (c3 != END) unread(c3);
     }
+    if (c2 != END) unread(c2);
+    return false;
 }
 
 }  // namespace VexoCommon

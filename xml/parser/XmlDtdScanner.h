@@ -32,11 +32,12 @@ public:
     /// The declarations of a subset, up to the ">" that closes the declaration (the internal
     /// subset) or the end of the input (an external one).
     void scanDeclarations(bool external);
-    /// After "<![" in an external subset: an included section is entered (includeDepth counts
-    /// it), an ignored one passed over to its own "]]>".
+    /// After "<![" in an external subset or an external entity: an included section is entered
+    /// (includeDepth counts it), an ignored one passed over to its own "]]>".
     void parseConditionalSection(int& includeDepth);
-    /// After "]" in an external subset: "]]>" closes the innermost included section.
-    void closeIncludedSection(int& includeDepth);
+    /// After "]" in an external subset or an external entity: "]]>" closes the innermost included
+    /// section, and true is returned; otherwise what follows the "]" stays to be read.
+    bool closeIncludedSection(int& includeDepth);
 
 private:
     UChar32 read() { return m_lex.in().read(); }

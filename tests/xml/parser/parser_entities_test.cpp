@@ -96,6 +96,44 @@ TEST(XmlParserEntities, DeclarationErrorsAreReported) {
               "START_TAG {}:a\nTEXT [Q]\nEND_TAG {}:a\nEND_DOCUMENT\n");
 }
 
+TEST(XmlParserEntities, ConditionalSectionsOfAnExternalEntityHoldInTheInternalSubset) {
+    // The entity c.ent is read where the internal subset references it; "y", declared after the
+    // reference, shows that the subset goes on as written once the entity's sections are closed.
+    struct Case {
+        const char* entity;
+        const char* text;
+        std::vector<unsigned short> codes;
+    };
+    const Case cases[] = {
+        {"<![IGNORE[<!ENTITY x 'ignored'>]]>", "after", {XML_WARNING_UNDEFINED_ENTITY}},
+        {"<![INCLUDE[<!ENTITY x 'included'>]]>", "includedafter", {}},
+        {"<![ INCLUDE [<![IGNORE[<!ENTITY x 'ignored'>]]><!ENTITY x 'inner'>]]>", "innerafter", {}},
+        {"<![IGNORE[<![INCLUDE[<!ENTITY x 'nested'>]]><!ENTITY x 'ignored'>]]><!ENTITY x 'kept'>",
+         "keptafter",
+         {}},
+        {"<!ENTITY % m 'IGNORE'><![%m;[<!ENTITY x 'ignored'>]]><!ENTITY x 'kept'>", "keptafter", {}},
+        {"<!ENTITY % d SYSTEM 'd.ent'>%d;", "deepafter", {}},
+    };
+    TempDir folder;
+    folder.write("d.ent", "<![IGNORE[<!ENTITY x 'ignored'>]]><!ENTITY x 'deep'>");
+    const std::string doc = folder.write(
+        "d.xml", "<!DOCTYPE a [<!ENTITY % c SYSTEM 'c.ent'>%c;<!ENTITY y 'after'>]><a>&x;&y;</a>");
+    for (const Case& c : cases) {
+        folder.write("c.ent", c.entity);
+        std::vector<unsigned short> codes;
+        EXPECT_EQ(eventsOfFile(doc, &codes),
+                  std::string("START_TAG {}:a\nTEXT [") + c.text + "]\nEND_TAG {}:a\nEND_DOCUMENT\n")
+            << "for " << c.entity;
+        EXPECT_EQ(codes, c.codes) << "for " << c.entity;
+    }
+    // Once the entity has ended, a section of the internal subset's own is refused as before.
+    folder.write("c.ent", "<!ENTITY x 'x'>");
+    std::vector<unsigned short> codes;
+    eventsOfFile(folder.write("e.xml", "<!DOCTYPE a [<!ENTITY % c SYSTEM 'c.ent'>%c;<![INCLUDE[]]>]><a/>"),
+                 &codes);
+    EXPECT_EQ(codes, std::vector<unsigned short>{XML_UNEXPECTED_MARKED_SECTION});
+}
+
 TEST(XmlParserEntities, SvgPublicIdentifierDeclaresItsNamespacesForOneDocumentOnly) {
     auto p = LxXmlUtil::createXmlParser();
     p->setFeature(LxXmlParser::IGNORE_EXTERNAL_DTD, true);
