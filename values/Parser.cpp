@@ -37,13 +37,23 @@ bool has(const LxValue& value, LxNameEnum name) {
     return !value.getNamedItem(name).isNull();
 }
 
-/// The items of a list separated by separator, up to the first empty one.
+/// Whether a parameter lets its list go on to the next item or ends it there.
+enum class Then { readOn, endList };
+
+/// Visits the key=value items of a list separated by "&", up to the first empty item, with the key
+/// lower-cased and interned; an item whose "=" is missing or first is skipped. True when the list
+/// was read to its end, false when a visit ended it.
 template <class Visit>
-void forEachItem(const UnicodeString& text, UChar separator, Visit visit) {
+bool forEachParameter(const UnicodeString& text, Visit visit) {
     LxTokenizer tokenizer(text);
-    for (UnicodeString item = tokenizer.nextSeparatedValue(separator); !item.isEmpty();
-         item = tokenizer.nextSeparatedValue(separator))
-        if (!visit(item)) return;
+    for (UnicodeString item = tokenizer.nextSeparatedValue(u'&'); !item.isEmpty();
+         item = tokenizer.nextSeparatedValue(u'&')) {
+        int equals = item.indexOf(u'=');
+        if (equals <= 0) continue;
+        LxName key = intern(lower(item.tempSubString(0, equals)));
+        if (visit(key, item.tempSubString(equals + 1)) == Then::endList) return false;
+    }
+    return true;
 }
 
 /// The comma-separated parts of a parameter value; missing parts are empty.
@@ -88,6 +98,120 @@ LxValue uriValue(const UnicodeString& text) {
     return value;
 }
 
+// The open parameters of a link target, one reader for each key. Each sets on the destination w
+// what the text after "=" gives, and tells whether the list goes on past it.
+using OpenParameterReader = Then (*)(LxValue& w, LxName key, const UnicodeString& text);
+
+/// "page=N" sets the first and last page to N; "page=A-B" the first page to A and the last to the
+/// larger of A and B.
+Then readPages(LxValue& w, LxName, const UnicodeString& text) {
+    int dash = text.indexOf(u'-');
+    if (dash >= 0) {
+        int first = LxParser::parse(text.tempSubString(0, dash)).getIntegerValue();
+        int last = LxParser::parse(text.tempSubString(dash + 1)).getIntegerValue();
+        if (first > 0) w.setNamedItem(NAME_page, first);
+        if (last > 0) w.setNamedItem(NAME_last_page, std::max(first, last));
+    } else {
+        int page = LxParser::parse(text).getIntegerValue();
+        if (page > 0) {
+            w.setNamedItem(NAME_page, page);
+            w.setNamedItem(NAME_last_page, page);
+        }
+    }
+    return Then::readOn;
+}
+
+/// "nameddest=NAME" sets the named destination, which ends the list.
+Then readNamedDestination(LxValue& w, LxName, const UnicodeString& text) {
+    LxName name = intern(LxParser::parse(text).toString());
+    if (name.isEmpty()) return Then::readOn;
+    w.setNamedItem(NAME_nameddest, LxValue(name));
+    return Then::endList;
+}
+
+/// "javascript=CODE" sets the code, trimmed, which ends the list.
+Then readJavaScript(LxValue& w, LxName, const UnicodeString& text) {
+    w.setNamedItem(NAME_javascript, LxValue(UnicodeString(text).trim(), UNIT_NONE));
+    return Then::endList;
+}
+
+/// "zoom=Z,LEFT,TOP" sets view xyz with the zoom (0 when none is given) and the corner it gives.
+Then readZoom(LxValue& w, LxName, const UnicodeString& text) {
+    Parts parts(text);
+    float zoom = LxParser::parse(parts.next()).getRealValue(UNIT_NUMBER);
+    if (zoom > 0) w.setNamedItem(NAME_zoom, zoom);
+    const LxNameEnum sides[] = {NAME_left, NAME_top};
+    for (LxNameEnum side : sides) {
+        UnicodeString part = parts.next();
+        if (part.isEmpty()) continue;
+        float c = coordinate(part);
+        if (!std::isnan(c)) w.setNamedItem(side, points(c));
+    }
+    if (!has(w, NAME_zoom)) w.setNamedItem(NAME_zoom, 0);
+    w.setNamedItem(NAME_view, LxValue(NAME_xyz));
+    return Then::readOn;
+}
+
+/// "view=FIT,C" sets one of the fit views, with C as the top of fith and fitbh and as the left of
+/// fitv and fitbv; any other view word sets nothing.
+Then readFitView(LxValue& w, LxName, const UnicodeString& text) {
+    Parts parts(text);
+    LxName view = intern(lower(parts.next()));
+    if (!isAnyOf(view, {NAME_fit, NAME_fitb, NAME_fitbh, NAME_fitbv, NAME_fith, NAME_fitv}))
+        return Then::readOn;
+    w.setNamedItem(NAME_view, LxValue(view));
+    float c = coordinateOrZero(parts.next());
+    if (isAnyOf(view, {NAME_fith, NAME_fitbh})) w.setNamedItem(NAME_top, points(c));
+    if (isAnyOf(view, {NAME_fitv, NAME_fitbv})) w.setNamedItem(NAME_left, points(c));
+    return Then::readOn;
+}
+
+/// "viewrect=LEFT,TOP,WIDTH,HEIGHT" sets view viewrect and the rectangle, when it has a width and
+/// a height.
+Then readViewRectangle(LxValue& w, LxName, const UnicodeString& text) {
+    Parts parts(text);
+    float left = coordinateOrZero(parts.next());
+    float top = coordinateOrZero(parts.next());
+    UnicodeString widthPart = parts.next(), heightPart = parts.next();
+    float width = widthPart.isEmpty() ? 0.0f : coordinate(widthPart);
+    float height = heightPart.isEmpty() ? 0.0f : coordinate(heightPart);
+    if (!(width > 0 && height > 0)) return Then::readOn;
+    w.setNamedItem(NAME_view, LxValue(NAME_viewrect));
+    w.setNamedItem(NAME_left, points(left));
+    w.setNamedItem(NAME_top, points(top));
+    w.setNamedItem(NAME_width, points(width));
+    w.setNamedItem(NAME_height, points(height));
+    return Then::readOn;
+}
+
+/// Any other key sets the first comma part of its text as a string under the key's name, which
+/// ends the list.
+Then readOtherParameter(LxValue& w, LxName key, const UnicodeString& text) {
+    UnicodeString first = Parts(text).next();
+    if (first.isEmpty()) return Then::readOn;
+    w.setNamedItem(key, LxValue(first, UNIT_NONE));
+    return Then::endList;
+}
+
+/// The reader of key: its own from the table, readOtherParameter for a key not in it.
+OpenParameterReader openParameterReader(LxName key) {
+    struct OpenParameter {
+        LxNameEnum key;
+        OpenParameterReader read;
+    };
+    static constexpr OpenParameter OPEN_PARAMETERS[] = {
+        {NAME_page, readPages},
+        {NAME_nameddest, readNamedDestination},
+        {NAME_javascript, readJavaScript},
+        {NAME_zoom, readZoom},
+        {NAME_view, readFitView},
+        {NAME_viewrect, readViewRectangle},
+    };
+    for (const OpenParameter& parameter : OPEN_PARAMETERS)
+        if (key == parameter.key) return parameter.read;
+    return readOtherParameter;
+}
+
 }  // namespace
 
 LxValue LxParser::parse(const UnicodeString& text) {
@@ -112,98 +236,10 @@ LxValue LxParser::parseNonNumeric(const UnicodeString& text) {
 LxValue LxParser::parsePDFOpenParameterList(const UnicodeString& fragment, const LxValue& value,
                                             int defaultPage) {
     LxValue w(value);
-    bool endedEarly = false;
-    forEachItem(fragment, u'&', [&](const UnicodeString& item) {
-        int equals = item.indexOf(u'=');
-        if (equals <= 0) return true;
-        LxName key = intern(lower(item.tempSubString(0, equals)));
-        UnicodeString text = item.tempSubString(equals + 1);
-        switch (key) {
-            case NAME_page: {
-                int dash = text.indexOf(u'-');
-                if (dash >= 0) {
-                    int first = parse(text.tempSubString(0, dash)).getIntegerValue();
-                    int last = parse(text.tempSubString(dash + 1)).getIntegerValue();
-                    if (first > 0) w.setNamedItem(NAME_page, first);
-                    if (last > 0) w.setNamedItem(NAME_last_page, std::max(first, last));
-                } else {
-                    int page = parse(text).getIntegerValue();
-                    if (page > 0) {
-                        w.setNamedItem(NAME_page, page);
-                        w.setNamedItem(NAME_last_page, page);
-                    }
-                }
-                return true;
-            }
-            case NAME_nameddest: {
-                LxName name = intern(parse(text).toString());
-                if (name.isEmpty()) return true;
-                w.setNamedItem(NAME_nameddest, LxValue(name));
-                endedEarly = true;
-                return false;
-            }
-            case NAME_javascript:
-                w.setNamedItem(NAME_javascript, LxValue(UnicodeString(text).trim(), UNIT_NONE));
-                endedEarly = true;
-                return false;
-            case NAME_zoom: {
-                Parts parts(text);
-                float zoom = parse(parts.next()).getRealValue(UNIT_NUMBER);
-                if (zoom > 0) w.setNamedItem(NAME_zoom, zoom);
-                const LxNameEnum sides[] = {NAME_left, NAME_top};
-                for (LxNameEnum side : sides) {
-                    UnicodeString part = parts.next();
-                    if (part.isEmpty()) continue;
-                    float c = coordinate(part);
-                    if (!std::isnan(c)) w.setNamedItem(side, points(c));
-                }
-                if (!has(w, NAME_zoom)) w.setNamedItem(NAME_zoom, 0);
-                w.setNamedItem(NAME_view, LxValue(NAME_xyz));
-                return true;
-            }
-            case NAME_view: {
-                Parts parts(text);
-                LxName view = intern(lower(parts.next()));
-                switch (view) {
-                    case NAME_fit:
-                    case NAME_fitb:
-                    case NAME_fitbh:
-                    case NAME_fitbv:
-                    case NAME_fith:
-                    case NAME_fitv: break;
-                    default: return true;
-                }
-                w.setNamedItem(NAME_view, LxValue(view));
-                float c = coordinateOrZero(parts.next());
-                if (isAnyOf(view, {NAME_fith, NAME_fitbh})) w.setNamedItem(NAME_top, points(c));
-                if (isAnyOf(view, {NAME_fitv, NAME_fitbv})) w.setNamedItem(NAME_left, points(c));
-                return true;
-            }
-            case NAME_viewrect: {
-                Parts parts(text);
-                float left = coordinateOrZero(parts.next());
-                float top = coordinateOrZero(parts.next());
-                UnicodeString widthPart = parts.next(), heightPart = parts.next();
-                float width = widthPart.isEmpty() ? 0.0f : coordinate(widthPart);
-                float height = heightPart.isEmpty() ? 0.0f : coordinate(heightPart);
-                if (!(width > 0 && height > 0)) return true;
-                w.setNamedItem(NAME_view, LxValue(NAME_viewrect));
-                w.setNamedItem(NAME_left, points(left));
-                w.setNamedItem(NAME_top, points(top));
-                w.setNamedItem(NAME_width, points(width));
-                w.setNamedItem(NAME_height, points(height));
-                return true;
-            }
-            default: {
-                UnicodeString first = Parts(text).next();
-                if (first.isEmpty()) return true;
-                w.setNamedItem(key, LxValue(first, UNIT_NONE));
-                endedEarly = true;
-                return false;
-            }
-        }
+    bool readToEnd = forEachParameter(fragment, [&w](LxName key, const UnicodeString& text) {
+        return openParameterReader(key)(w, key, text);
     });
-    if (!endedEarly && !has(w, NAME_page)) w.setNamedItem(NAME_page, defaultPage);
+    if (readToEnd && !has(w, NAME_page)) w.setNamedItem(NAME_page, defaultPage);
     return w;
 }
 
@@ -326,14 +362,12 @@ LxValue LxParser::parseExcelOpenParameters(const UnicodeString& textArgument) {
     int hash = text.indexOf(u'#');
     if (hash < 0) return LxValue::NULL_VALUE;
     LxValue value;
-    forEachItem(text.tempSubString(hash + 1), u'&', [&](const UnicodeString& item) {
-        int equals = item.indexOf(u'=');
-        if (equals <= 0) return true;
-        LxName key = intern(lower(item.tempSubString(0, equals)));
-        if (!isAnyOf(key, {NAME_sheet, NAME_chart})) return true;
-        int number = parse(item.tempSubString(equals + 1)).getIntegerValue();
-        if (number >= 0) value.setNamedItem(key, number);
-        return true;
+    forEachParameter(text.tempSubString(hash + 1), [&value](LxName key, const UnicodeString& number) {
+        if (isAnyOf(key, {NAME_sheet, NAME_chart})) {
+            int n = parse(number).getIntegerValue();
+            if (n >= 0) value.setNamedItem(key, n);
+        }
+        return Then::readOn;
     });
     return value;
 }

@@ -147,7 +147,9 @@ void XmlLexer::readLiteralInto(UnicodeString& value, XmlLiteralMode mode, Unicod
     const size_t ownLevel = m_in.depth();
     bool endFirst = false;
     const bool entityValue = mode == LITERAL_ENTITY_VALUE;
-    if (entityValue) mode = LITERAL_ENTITY;
+    // An entity's value and public identifier expand character references but keep entity
+    // references, and keep white space as written.
+    const bool entityText = entityValue || mode == LITERAL_ENTITY;
     for (;;) {
         if (mode == LITERAL_ATTRIBUTE && terminator != ' ') m_in.scanRun(value, CC_ATTRIBUTE);
         const UChar32 c = read();
@@ -167,7 +169,7 @@ void XmlLexer::readLiteralInto(UnicodeString& value, XmlLiteralMode mode, Unicod
                 raw->append(c);
             break;
         }
-        if (c == '&' && mode == LITERAL_ENTITY) {
+        if (c == '&' && entityText) {
             copyEntityValueReference(value, raw && own ? raw : nullptr);
             continue;
         }
@@ -189,7 +191,7 @@ void XmlLexer::readLiteralInto(UnicodeString& value, XmlLiteralMode mode, Unicod
         }
         if (raw && own) raw->append(c);
         if (c == '<' && mode == LITERAL_ATTRIBUTE) reportError(XML_LESS_THAN_IN_ATTRIBUTE);
-        if ((c == 0x09 || c == 0x0A || c == 0x0D) && mode != LITERAL_ENTITY)
+        if ((c == 0x09 || c == 0x0A || c == 0x0D) && !entityText)
             value.append(u' ');
         else
             value.append(c);
@@ -206,12 +208,12 @@ void XmlLexer::copyEntityValueReference(UnicodeString& value, UnicodeString* raw
     if (next != END) unread(next);
     if (next == '#') {
         const int before = value.length();
-        parseReference(false, value, nullptr, nullptr);
+        parseReference(value, nullptr, nullptr);
         if (raw && value.length() > before)
             raw->append(u"&#").append(decimal(value.char32At(before))).append(u';');
         return;
     }
-    const LxName name = parseReference(false, value, nullptr, nullptr);
+    const LxName name = parseReference(value, nullptr, nullptr);
     UnicodeString reference(u"&");
     reference.append(name.toString()).append(u';');
     value.append(reference);
@@ -220,7 +222,7 @@ void XmlLexer::copyEntityValueReference(UnicodeString& value, UnicodeString* raw
 
 void XmlLexer::expandInAttribute(UnicodeString& value) {
     UnicodeString text;
-    const LxName name = parseReference(true, value, &text, nullptr);
+    const LxName name = parseReference(value, &text, nullptr);
     if (name.isEmpty()) return;
     if (m_entities.isExternal(name, false)) {
         // An attribute value cannot hold an external entity: it expands to nothing.
@@ -234,7 +236,7 @@ void XmlLexer::expandInAttribute(UnicodeString& value) {
     pushText(text, name, false);
 }
 
-LxName XmlLexer::parseReference(bool resolve, UnicodeString& out, UnicodeString* text, bool* isCharRef) {
+LxName XmlLexer::parseReference(UnicodeString& out, UnicodeString* text, bool* isCharRef) {
     UChar32 c = read();
     if (c == '#') {
         if (isCharRef) *isCharRef = true;
@@ -290,7 +292,7 @@ LxName XmlLexer::parseReference(bool resolve, UnicodeString& out, UnicodeString*
         UnicodeString shown(u"&");
         reportError(XML_INVALID_ENTITY_REFERENCE, shown.append(name.toString()).append(xmlCharText(c)));
     }
-    if (resolve && text) *text = lookupEntity(name, false);
+    if (text) *text = lookupEntity(name, false);
     return name;
 }
 

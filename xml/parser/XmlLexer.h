@@ -70,8 +70,8 @@ public:
         value = exactString(m_literal.getBuffer(), m_literal.length());
     }
     /// After "&": a character reference appends its character to out and gives the empty name;
-    /// a named one gives its name and, with resolve, its text in text.
-    LxName parseReference(bool resolve, UnicodeString& out, UnicodeString* text, bool* isCharRef);
+    /// a named one gives its name and, when text is given, its text in text.
+    LxName parseReference(UnicodeString& out, UnicodeString* text, bool* isCharRef);
 
     /// An entity's text or system identifier; bogus for an undeclared one unless undeclared
     /// entities are ignored, when it is empty.

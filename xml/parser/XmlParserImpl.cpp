@@ -196,40 +196,31 @@ LxXmlParser::EventType XmlParserImpl::next() {
     m_textStart = 0;
     EventType e = nextToken();
     for (;;) {
-        bool joinText = false;
         switch (e) {
             case TEXT:
-            case CDSECT: joinText = true; break;
+            case CDSECT: break;
             case ENTITY_REF:
                 if (!m_charRef && !m_entityName.isEmpty()) {
                     const LxName name = m_entityName;
                     m_text.truncate(m_textStart);
                     expandInContent(name);
-                    if (m_text.length() > m_textStart || m_textStart > 0) {
-                        joinText = true;
-                        break;
-                    }
+                    if (m_text.length() > m_textStart || m_textStart > 0) break;
                     m_textStart = m_text.length();
                     e = nextToken();
                     continue;
                 }
-                joinText = true;
                 break;
             case IGNORABLE_WHITESPACE:
             case PROCESSING_INSTRUCTION:
             case COMMENT:
             case DOCDECL:
                 m_text.truncate(m_textStart);
-                if (m_textStart > 0) {
-                    joinText = true;
-                    break;
-                }
+                if (m_textStart > 0) break;
                 m_textStart = m_text.length();
                 e = nextToken();
                 continue;
             default: return e;
         }
-        if (!joinText) continue;
         m_eventType = TEXT;
         const TokenKind k = peekTokenKind();
         if (k == TEXT_TOKEN || k == REFERENCE_TOKEN || k == PI_TOKEN || k == MARKUP_TOKEN) {
@@ -434,7 +425,7 @@ void XmlParserImpl::parseText() {
             }
             continue;
         }
-        if (c <= 0x10FFFF) m_text.append(c);
+        m_text.append(c);
     }
     if (topLevel) {
         if (allWhitespace(m_text, m_textStart))
@@ -645,7 +636,7 @@ void XmlParserImpl::parseReferenceToken() {
     // went on without this report would save as one that cannot be read back.
     if (getDepth() == 0) reportError(XML_TEXT_AT_TOP_LEVEL, topLevelText('&'));
     bool isCharRef = false;
-    m_entityName = m_lex.parseReference(false, m_text, nullptr, &isCharRef);
+    m_entityName = m_lex.parseReference(m_text, nullptr, &isCharRef);
     m_charRef = isCharRef;
 }
 
