@@ -539,6 +539,12 @@ void XmlParserImpl::parsePI() {
     m_tokenKind = NO_TOKEN;
     const LxName target = readName();
     const UnicodeString& targetText = target.toString();
+    // An instruction begins with its target, a name: "<?" followed by anything else is no markup.
+    if (target.isEmpty()) {
+        const UChar32 c = read();
+        reportError(XML_UNEXPECTED_CHARACTER, xmlCharText(c));
+        if (c != END) unread(c);
+    }
     if (targetText == u"xml") {
         parseXmlDeclaration();
         return;

@@ -217,6 +217,9 @@ TEST(XmlParser, WellFormednessErrorsAreReportedAndParsingGoesOn) {
         {"<a/><b/>", {XML_MULTIPLE_ROOTS}},
         {"<a><?XML x?></a>", {XML_UPPER_CASE_XML_PI}},
         {"<a><?pi-x?></a>", {}},
+        // A processing instruction without its target.
+        {"<a><? ?></a>", {XML_UNEXPECTED_CHARACTER}},
+        {"<?\?><a/>", {XML_UNEXPECTED_CHARACTER}},
         {"<a>]]></a>", {XML_UNEXPECTED_CDATA_END}},
         {"<a></b>", {XML_END_TAG_MISMATCH}},
         // End tags, whether or not they name the element that they close.
