@@ -10,6 +10,14 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+// The standard file buffer takes over a descriptor only through the standard library's own
+// extension; a library without it is named here rather than left to open files inheritable.
+#if __has_include(<ext/stdio_filebuf.h>)
+#include <ext/stdio_filebuf.h>
+#else
+#error "a standard file buffer over a descriptor is needed to open file streams close-on-exec"
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -83,9 +91,30 @@ std::FILE* openFile(const std::string& path, const char* mode) {
     return file;
 }
 
-bool setCloseOnExec(int descriptor) {
-    int flags = descriptor < 0 ? -1 : fcntl(descriptor, F_GETFD);
-    return flags >= 0 && fcntl(descriptor, F_SETFD, flags | FD_CLOEXEC) == 0;
+std::unique_ptr<std::fstream> openFileStream(const std::string& path) {
+    if (path.find('\0') != std::string::npos) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    // The stream first: an allocation that fails once the file is open would leave it open.
+    auto stream = std::make_unique<std::fstream>();
+    // The standard stream opens its files inheritable, so the descriptor is opened here, closed
+    // on exec from the first moment, and handed to the stream's own buffer.
+    int fd;
+    do fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
+    constexpr std::ios_base::openmode MODE = std::ios_base::in | std::ios_base::out | std::ios_base::binary;
+    // A buffer that owns the descriptor closes it if it throws while it is made.
+    __gnu_cxx::stdio_filebuf<char> opened(fd, MODE);
+    if (!opened.is_open()) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
+    *stream->rdbuf() = std::move(opened);
+    return stream;
 }
 
 bool pathExists(const std::string& path) {

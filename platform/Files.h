@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdio>
+#include <fstream>
+#include <memory>
 #include <string>
 
 namespace VexoCommon::platform {
@@ -9,8 +11,10 @@ namespace VexoCommon::platform {
 /// Opens a file with an fopen mode ("r", "w", "a", "w+", "a+", with "b" or "t"), not inherited
 /// by programs that the process runs; null for a directory or a failure (errno tells).
 std::FILE* openFile(const std::string& path, const char* mode);
-/// Keeps a descriptor from being inherited by programs that the process runs; false on an error.
-bool setCloseOnExec(int descriptor);
+/// Opens an existing file for reading and writing, in binary, as a standard file stream whose
+/// descriptor is not inherited by programs that the process runs; null when it cannot be opened
+/// (errno tells).
+std::unique_ptr<std::fstream> openFileStream(const std::string& path);
 /// The path names something that exists.
 bool pathExists(const std::string& path);
 /// The path names a directory.

@@ -66,18 +66,6 @@ bool readsGzipSignature(std::istream& in) {
            static_cast<unsigned char>(magic[1]) == GZIP_ID2;
 }
 
-// The descriptor under a standard file buffer, or -1 where the standard library does not tell.
-struct FileBufDescriptor : std::filebuf {
-    static int of(std::filebuf& buffer) {
-#if defined(__GLIBCXX__)
-        return (buffer.*&FileBufDescriptor::_M_file).fd();
-#else
-        (void)buffer;
-        return -1;
-#endif
-    }
-};
-
 }  // namespace
 
 std::istream* LxUri::getStreamFromResolver() const {
@@ -215,12 +203,7 @@ std::fstream* LxUri::getFStream() const {
     if (!isFile()) return nullptr;
     UnicodeString path = getLocalPath();
     if (!isOpenablePath(path)) return nullptr;
-    auto stream = std::make_unique<std::fstream>(
-        toSystemPath(path), std::ios_base::in | std::ios_base::out | std::ios_base::binary);
-    if (!stream->is_open()) return nullptr;
-    // The standard buffer opens its file inheritable; programs that the host runs must not get it.
-    platform::setCloseOnExec(FileBufDescriptor::of(*stream->rdbuf()));
-    return stream.release();
+    return platform::openFileStream(toSystemPath(path)).release();
 }
 
 std::ostream* LxUri::createOStream(const UnicodeString& name) {

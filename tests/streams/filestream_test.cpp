@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <random>
 
 #include "StreamTestTools.h"
@@ -141,6 +145,19 @@ std::string descriptorsOfAChild() {
     return listing;
 }
 
+// This process's open descriptors by the files they name, each with whether it closes on exec.
+std::map<std::string, bool> ownDescriptorsClosedOnExec() {
+    std::map<std::string, bool> closes;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (error) continue;
+        const int flags = fcntl(std::stoi(entry.path().filename().string()), F_GETFD);
+        if (flags >= 0) closes[target.string()] = (flags & FD_CLOEXEC) != 0;
+    }
+    return closes;
+}
+
 TEST(FileStream, DescriptorsAreNotInheritedByProgramsStarted) {
     streamtest::ScratchDir dir;
     std::vector<std::string> names = {"in", "out", "narrow", "gzip", "fstream", "ostream", "inherited"};
@@ -155,6 +172,16 @@ TEST(FileStream, DescriptorsAreNotInheritedByProgramsStarted) {
     ASSERT_TRUE(in.is_open() && out.is_open() && narrow.is_open() && gzip.is_open() && both && output);
     std::FILE* plain = std::fopen(dir.file("inherited").c_str(), "r");  // an inheritable one
     ASSERT_NE(plain, nullptr);
+
+    // Each descriptor is marked close-on-exec, where this process can list its own.
+    const std::map<std::string, bool> closes = ownDescriptorsClosedOnExec();
+    if (!closes.empty()) {
+        for (const std::string& name : names) {
+            auto found = closes.find(dir.file(name));
+            ASSERT_NE(found, closes.end()) << name;
+            EXPECT_EQ(found->second, name != "inherited") << name;
+        }
+    }
 
     std::string listing = descriptorsOfAChild();
     std::fclose(plain);
