@@ -91,30 +91,34 @@ std::FILE* openFile(const std::string& path, const char* mode) {
     return file;
 }
 
-std::unique_ptr<std::fstream> openFileStream(const std::string& path) {
+bool openFileBuffer(std::filebuf& buffer, const std::string& path, std::ios_base::openmode mode) {
+    using std::ios_base;
+    const ios_base::openmode directions = mode & ~ios_base::binary;
+    const bool writable = directions == (ios_base::in | ios_base::out);
+    if ((!writable && directions != ios_base::in) || buffer.is_open()) {
+        errno = EINVAL;
+        return false;
+    }
     if (path.find('\0') != std::string::npos) {
         errno = ENOENT;
-        return nullptr;
+        return false;
     }
-    // The stream first: an allocation that fails once the file is open would leave it open.
-    auto stream = std::make_unique<std::fstream>();
-    // The standard stream opens its files inheritable, so the descriptor is opened here, closed
-    // on exec from the first moment, and handed to the stream's own buffer.
+    // The standard buffer opens its files inheritable, so the descriptor is opened here, closed
+    // on exec from the first moment, and handed to the buffer.
     int fd;
-    do fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    do fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) return nullptr;
-    constexpr std::ios_base::openmode MODE = std::ios_base::in | std::ios_base::out | std::ios_base::binary;
+    if (fd < 0) return false;
     // A buffer that owns the descriptor closes it if it throws while it is made.
-    __gnu_cxx::stdio_filebuf<char> opened(fd, MODE);
+    __gnu_cxx::stdio_filebuf<char> opened(fd, mode);
     if (!opened.is_open()) {
         const int error = errno;
         ::close(fd);
         errno = error;
-        return nullptr;
+        return false;
     }
-    *stream->rdbuf() = std::move(opened);
-    return stream;
+    buffer = std::move(opened);
+    return true;
 }
 
 bool pathExists(const std::string& path) {

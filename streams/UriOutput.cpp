@@ -7,6 +7,8 @@
 #include "streams/LocalFile.h"
 #include "streams/SystemPath.h"
 
+#include <memory>
+
 namespace VexoCommon {
 
 std::ostream* LxUri::getOStream() const {
@@ -17,7 +19,10 @@ std::fstream* LxUri::getFStream() const {
     if (!isFile()) return nullptr;
     UnicodeString path = getLocalPath();
     if (!isOpenablePath(path)) return nullptr;
-    return platform::openFileStream(toSystemPath(path)).release();
+    // The stream first: an allocation that fails once the file is open would leave it open.
+    auto stream = std::make_unique<std::fstream>();
+    const auto mode = std::ios_base::in | std::ios_base::out | std::ios_base::binary;
+    return platform::openFileBuffer(*stream->rdbuf(), toSystemPath(path), mode) ? stream.release() : nullptr;
 }
 
 std::ostream* LxUri::createOStream(const UnicodeString& name) {

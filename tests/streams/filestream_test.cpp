@@ -1,4 +1,5 @@
 // File streams named in UTF-16: the mode table, opening rules and reading through blocks.
+#include <PavoCommon/containers/LxZipFile.h>
 #include <PavoCommon/streams/LxFileStream.h>
 #include <PavoCommon/streams/LxGzipStream.h>
 #include <PavoCommon/streams/LxUri.h>
@@ -160,7 +161,8 @@ std::map<std::string, bool> ownDescriptorsClosedOnExec() {
 
 TEST(FileStream, DescriptorsAreNotInheritedByProgramsStarted) {
     streamtest::ScratchDir dir;
-    std::vector<std::string> names = {"in", "out", "narrow", "gzip", "fstream", "ostream", "inherited"};
+    std::vector<std::string> names = {"in",      "out",     "narrow",  "gzip",
+                                      "fstream", "ostream", "archive", "inherited"};
     for (const std::string& name : names) writeFile(dir.file(name), "x");
     LxIFileStream in(u(dir.file("in")), std::ios::binary);
     LxOFileStream out(u(dir.file("out")), std::ios::app);
@@ -169,6 +171,7 @@ TEST(FileStream, DescriptorsAreNotInheritedByProgramsStarted) {
     LxGzipStream gzip(u(dir.file("gzip")));
     std::unique_ptr<std::fstream> both(LxUri(u(dir.file("fstream"))).getFStream());
     std::unique_ptr<std::ostream> output(LxUri(u(dir.file("ostream"))).getOStream());
+    LxZipFile archive(dir.file("archive").c_str());  // the narrow path keeps a standard stream open
     ASSERT_TRUE(in.is_open() && out.is_open() && narrow.is_open() && gzip.is_open() && both && output);
     std::FILE* plain = std::fopen(dir.file("inherited").c_str(), "r");  // an inheritable one
     ASSERT_NE(plain, nullptr);
