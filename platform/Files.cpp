@@ -10,6 +10,14 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+// The standard file buffer takes over a descriptor only through the standard library's own
+// extension; a library without it is named here rather than left to open files inheritable.
+#if __has_include(<ext/stdio_filebuf.h>)
+#include <ext/stdio_filebuf.h>
+#else
+#error "a standard file buffer over a descriptor is needed to open file streams close-on-exec"
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -83,9 +91,34 @@ std::FILE* openFile(const std::string& path, const char* mode) {
     return file;
 }
 
-bool setCloseOnExec(int descriptor) {
-    int flags = descriptor < 0 ? -1 : fcntl(descriptor, F_GETFD);
-    return flags >= 0 && fcntl(descriptor, F_SETFD, flags | FD_CLOEXEC) == 0;
+bool openFileBuffer(std::filebuf& buffer, const std::string& path, std::ios_base::openmode mode) {
+    using std::ios_base;
+    const ios_base::openmode directions = mode & ~ios_base::binary;
+    const bool writable = directions == (ios_base::in | ios_base::out);
+    if ((!writable && directions != ios_base::in) || buffer.is_open()) {
+        errno = EINVAL;
+        return false;
+    }
+    if (path.find('\0') != std::string::npos) {
+        errno = ENOENT;
+        return false;
+    }
+    // The standard buffer opens its files inheritable, so the descriptor is opened here, closed
+    // on exec from the first moment, and handed to the buffer.
+    int fd;
+    do fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    // A buffer that owns the descriptor closes it if it throws while it is made.
+    __gnu_cxx::stdio_filebuf<char> opened(fd, mode);
+    if (!opened.is_open()) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    buffer = std::move(opened);
+    return true;
 }
 
 bool pathExists(const std::string& path) {

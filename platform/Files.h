@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace VexoCommon::platform {
@@ -9,8 +10,11 @@ namespace VexoCommon::platform {
 /// Opens a file with an fopen mode ("r", "w", "a", "w+", "a+", with "b" or "t"), not inherited
 /// by programs that the process runs; null for a directory or a failure (errno tells).
 std::FILE* openFile(const std::string& path, const char* mode);
-/// Keeps a descriptor from being inherited by programs that the process runs; false on an error.
-bool setCloseOnExec(int descriptor);
+/// Opens an existing file in buffer, a standard file buffer that holds none, for reading (mode in)
+/// or for reading and writing (in and out), binary or not, as the buffer's own open would, but
+/// with a descriptor that programs that the process runs do not inherit. False when the file
+/// cannot be opened (errno tells) or mode is another.
+bool openFileBuffer(std::filebuf& buffer, const std::string& path, std::ios_base::openmode mode);
 /// The path names something that exists.
 bool pathExists(const std::string& path);
 /// The path names a directory.

@@ -1,15 +1,12 @@
-// Opening URIs: the host's resolver, local files, jar: entries and HTTP(S), with the redirect
-// map, the gzip and output companions and library loading.
+// Opening URIs for reading: the host's resolver, local files, jar: entries and HTTP(S), with the
+// map of the redirects that HTTP requests met and the settings of their connections.
 #include <PavoCommon/foundation/LxLock.h>
 #include <PavoCommon/streams/LxFileStream.h>
-#include <PavoCommon/streams/LxGzipStream.h>
 #include <PavoCommon/streams/LxUri.h>
 
-#include "platform/Files.h"
-#include "platform/Loader.h"
 #include "streams/HttpStream.h"
 #include "streams/JarEntry.h"
-#include "streams/SystemPath.h"
+#include "streams/LocalFile.h"
 #include "streams/UriText.h"
 
 #include <map>
@@ -42,41 +39,6 @@ void recordRedirect(const UnicodeString& requested, const UnicodeString& final) 
     r.map.emplace(requested, final);
     if (final.length() > 0) r.map.emplace(final, UnicodeString());
 }
-
-// A local path that holds U+0000 names nothing on this system.
-bool isOpenablePath(const UnicodeString& path) {
-    return path.length() > 0 && path.indexOf(char16_t(0)) < 0;
-}
-
-// A new file stream of the given kind on path (binary, with the stream's own direction), or null.
-template <typename FileStream>
-FileStream* openLocalFile(const UnicodeString& path) {
-    if (!isOpenablePath(path)) return nullptr;
-    auto stream = std::make_unique<FileStream>(path, std::ios_base::binary);
-    return stream->is_open() ? stream.release() : nullptr;
-}
-
-// Reads two bytes of in: true when they are the gzip signature.
-bool readsGzipSignature(std::istream& in) {
-    constexpr unsigned char GZIP_ID1 = 0x1F, GZIP_ID2 = 0x8B;
-    if (in.eof()) return false;
-    char magic[2];
-    in.read(magic, 2);
-    return in.gcount() == 2 && static_cast<unsigned char>(magic[0]) == GZIP_ID1 &&
-           static_cast<unsigned char>(magic[1]) == GZIP_ID2;
-}
-
-// The descriptor under a standard file buffer, or -1 where the standard library does not tell.
-struct FileBufDescriptor : std::filebuf {
-    static int of(std::filebuf& buffer) {
-#if defined(__GLIBCXX__)
-        return (buffer.*&FileBufDescriptor::_M_file).fd();
-#else
-        (void)buffer;
-        return -1;
-#endif
-    }
-};
 
 }  // namespace
 
@@ -171,81 +133,6 @@ bool LxUri::checkRedirection() {
     if (probe.getFinalUrl().length() == 0) return false;
     m_text = probe.getFinalUrl();
     return true;
-}
-
-std::istream* LxUri::getGzipStream() const {
-    UnicodeString path = getLocalPath();
-    if (!isOpenablePath(path)) return nullptr;
-    auto stream = std::make_unique<LxGzipStream>(path);
-    return stream->is_open() ? stream.release() : nullptr;
-}
-
-std::istream* LxUri::getGzipStream(std::istream& in) {
-    if (!in.fail()) in.rdbuf()->pubseekoff(0, std::ios_base::beg, std::ios_base::in);
-    return new LxGzipStream(in);
-}
-
-bool LxUri::isGzip() const {
-    try {
-        std::unique_ptr<std::istream> in(getStream());
-        return in && readsGzipSignature(*in);
-    } catch (const std::bad_alloc&) {
-        throw;  // memory run out says nothing about the file
-    } catch (...) {
-        return false;
-    }
-}
-
-bool LxUri::isGzip(std::istream& in) {
-    try {
-        if (!in.fail()) in.rdbuf()->pubseekoff(0, std::ios_base::beg, std::ios_base::in);
-        return readsGzipSignature(in);
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (...) {
-        return false;
-    }
-}
-
-std::ostream* LxUri::getOStream() const {
-    return isFile() ? openLocalFile<LxOFileStream>(getLocalPath()) : nullptr;
-}
-
-std::fstream* LxUri::getFStream() const {
-    if (!isFile()) return nullptr;
-    UnicodeString path = getLocalPath();
-    if (!isOpenablePath(path)) return nullptr;
-    auto stream = std::make_unique<std::fstream>(
-        toSystemPath(path), std::ios_base::in | std::ios_base::out | std::ios_base::binary);
-    if (!stream->is_open()) return nullptr;
-    // The standard buffer opens its file inheritable; programs that the host runs must not get it.
-    platform::setCloseOnExec(FileBufDescriptor::of(*stream->rdbuf()));
-    return stream.release();
-}
-
-std::ostream* LxUri::createOStream(const UnicodeString& name) {
-    LxUri target(name, URISTR_CSS);
-    return target.isFile() ? openLocalFile<LxOFileStream>(target.getLocalPath()) : nullptr;
-}
-
-void LxUri::releaseOStream(std::ostream* stream) {
-    if (stream == nullptr) return;
-    if (auto* file = dynamic_cast<LxOFileStream*>(stream)) file->close();
-    delete stream;
-}
-
-HINSTANCE LxUri::loadLibrary() const {
-    UnicodeString path = getLocalPath();
-    if (!isOpenablePath(path)) return nullptr;
-    return platform::loadLibrary(toSystemPath(path));
-}
-
-FARPROC LxUri::getProcAddress(HINSTANCE module, const char* name) {
-    return platform::librarySymbol(module, name);
-}
-
-void LxUri::freeLibrary(HINSTANCE module) {
-    platform::freeLibrary(module);
 }
 
 }  // namespace VexoCommon

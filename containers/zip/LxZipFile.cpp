@@ -18,6 +18,8 @@
 #include <PavoCommon/containers/LxZipFile.h>
 #include <PavoCommon/streams/LxFileStream.h>
 
+#include "platform/Files.h"
+
 #include <fstream>
 #include <map>
 
@@ -60,8 +62,8 @@ void LxZipFile::open(const UnicodeString& path) {
 
 void LxZipFile::open(const char* path) {
     auto stream = std::make_unique<std::ifstream>();
-    if (path) stream->open(path, std::ios::in | std::ios::binary);
-    if (!stream->is_open()) stream->setstate(std::ios::failbit);
+    if (!path || !platform::openFileBuffer(*stream->rdbuf(), path, std::ios::in | std::ios::binary))
+        stream->setstate(std::ios::failbit);
     open(stream.release(), true);
 }
 
@@ -127,8 +129,9 @@ bool LxZipFile::isZipFile(const UnicodeString& path) {
 
 bool LxZipFile::isZipFile(const char* path) {
     if (!path) return false;
-    std::ifstream stream(path, std::ios::in | std::ios::binary);
-    return stream.is_open() && isZipFile(&stream);
+    std::ifstream stream;
+    return platform::openFileBuffer(*stream.rdbuf(), path, std::ios::in | std::ios::binary) &&
+           isZipFile(&stream);
 }
 
 }  // namespace VexoCommon

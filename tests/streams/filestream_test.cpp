@@ -1,11 +1,16 @@
 // File streams named in UTF-16: the mode table, opening rules and reading through blocks.
+#include <PavoCommon/containers/LxZipFile.h>
 #include <PavoCommon/streams/LxFileStream.h>
 #include <PavoCommon/streams/LxGzipStream.h>
 #include <PavoCommon/streams/LxUri.h>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <random>
 
 #include "StreamTestTools.h"
@@ -141,9 +146,23 @@ std::string descriptorsOfAChild() {
     return listing;
 }
 
+// This process's open descriptors by the files they name, each with whether it closes on exec.
+std::map<std::string, bool> ownDescriptorsClosedOnExec() {
+    std::map<std::string, bool> closes;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (error) continue;
+        const int flags = fcntl(std::stoi(entry.path().filename().string()), F_GETFD);
+        if (flags >= 0) closes[target.string()] = (flags & FD_CLOEXEC) != 0;
+    }
+    return closes;
+}
+
 TEST(FileStream, DescriptorsAreNotInheritedByProgramsStarted) {
     streamtest::ScratchDir dir;
-    std::vector<std::string> names = {"in", "out", "narrow", "gzip", "fstream", "ostream", "inherited"};
+    std::vector<std::string> names = {"in",      "out",     "narrow",  "gzip",
+                                      "fstream", "ostream", "archive", "inherited"};
     for (const std::string& name : names) writeFile(dir.file(name), "x");
     LxIFileStream in(u(dir.file("in")), std::ios::binary);
     LxOFileStream out(u(dir.file("out")), std::ios::app);
@@ -152,9 +171,20 @@ TEST(FileStream, DescriptorsAreNotInheritedByProgramsStarted) {
     LxGzipStream gzip(u(dir.file("gzip")));
     std::unique_ptr<std::fstream> both(LxUri(u(dir.file("fstream"))).getFStream());
     std::unique_ptr<std::ostream> output(LxUri(u(dir.file("ostream"))).getOStream());
+    LxZipFile archive(dir.file("archive").c_str());  // the narrow path keeps a standard stream open
     ASSERT_TRUE(in.is_open() && out.is_open() && narrow.is_open() && gzip.is_open() && both && output);
     std::FILE* plain = std::fopen(dir.file("inherited").c_str(), "r");  // an inheritable one
     ASSERT_NE(plain, nullptr);
+
+    // Each descriptor is marked close-on-exec, where this process can list its own.
+    const std::map<std::string, bool> closes = ownDescriptorsClosedOnExec();
+    if (!closes.empty()) {
+        for (const std::string& name : names) {
+            auto found = closes.find(dir.file(name));
+            ASSERT_NE(found, closes.end()) << name;
+            EXPECT_EQ(found->second, name != "inherited") << name;
+        }
+    }
 
     std::string listing = descriptorsOfAChild();
     std::fclose(plain);

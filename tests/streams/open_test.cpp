@@ -129,9 +129,16 @@ TEST(OpenUri, CreatesOutputStreams) {
     EXPECT_EQ(streamtest::readFile(path), "written");
     {
         std::unique_ptr<std::fstream> both(uri.getFStream());
-        ASSERT_TRUE(both);
+        ASSERT_TRUE(both && both->is_open());
         EXPECT_EQ(readAll(*both), "written");
+        // It writes in place as well, and its own seeks see what it wrote.
+        both->clear();
+        both->seekp(0);
+        *both << "W";
+        both->seekg(0);
+        EXPECT_EQ(readAll(*both), "Written");
     }
+    EXPECT_EQ(streamtest::readFile(path), "Written");
     EXPECT_FALSE(std::unique_ptr<std::fstream>(LxUri(u(dir.file("absent"))).getFStream()));
     EXPECT_FALSE(std::unique_ptr<std::ostream>(LxUri(u"http://h/x").getOStream()));
     EXPECT_FALSE(std::unique_ptr<std::ostream>(LxUri(u(dir.file("no/such/dir"))).getOStream()));
