@@ -32,8 +32,13 @@ enum LxErrorCode : unsigned short {
     LIB_NOT_AN_ATTR = 0x0807,
     LIB_ATTR_IN_USE = 0x0808,
     LIB_NOT_A_CHILD = 0x0809,
-    LIB_ERROR_80A = 0x080A,  ///< reserved, as LIB_ERROR_805
-    LIB_CANNOT_SET_VALUE = 0x080B,
+    LIB_ERROR_80A = 0x080A,         ///< reserved, as LIB_ERROR_805
+    LIB_CANNOT_SET_VALUE = 0x080B,  ///< a value set on a node that holds none
+    /// A call that the object's state does not allow: a parser asked whether its text is white
+    /// space or its tag empty at another event, or read before it has an input, a load at an event
+    /// it cannot place. It is the code of LIB_CANNOT_SET_VALUE, with its message, as hosts receive
+    /// it for these calls.
+    LIB_WRONG_STATE = LIB_CANNOT_SET_VALUE,
     LIB_START_DOCUMENT_ORDER = 0x080C,
     LIB_ATTRIBUTE_ORDER = 0x080D,
     LIB_UNEXPECTED_END_TAG = 0x080E,
