@@ -68,9 +68,9 @@ public:
     /// Stores each argument as given; message is the raw message, without the position.
     LxError(unsigned short code, const UnicodeString& message, const UnicodeString& source, int line,
             int column, const UnicodeString& uri);
-    /// Out of memory (0x801, "Out of memory.") raised in source.
+    /// Out of memory (LIB_OUT_OF_MEMORY, "Out of memory.") raised in source.
     LxError(std::bad_alloc& error, const UnicodeString& source);
-    /// A standard-library exception (0x802, "C++ exception: " and its what() text, read in ICU's
+    /// A standard-library exception (LIB_CPP_EXCEPTION, "C++ exception: " and its what() text, read in ICU's
     /// default code page) raised in source.
     LxError(std::exception& error, const UnicodeString& source);
 
@@ -104,7 +104,7 @@ public:
     void setMessage(const UnicodeString& message);
     /// Appends text on a new line; an empty text changes nothing.
     void appendMessage(const UnicodeString& text);
-    /// Throws a copy of this error unless the code is 0 or a warning (bit 0x400 set); returns
+    /// Throws a copy of this error unless the code is 0 or a warning (LX_ERROR_WARNING_BIT set); returns
     /// otherwise.
     void throwFatalError() const;
 
