@@ -40,7 +40,7 @@ enum LxErrorSource : int {
 /// "VexoCommon::" and the function's name; empty for SOURCE_SERIALIZER_DOCDECL and unknown ids.
 UnicodeString getErrorSourceName(LxErrorSource source);
 
-/// Throws a general library error (category 0x0800) whose message begins "SYSTEM ERROR: ".
+/// Throws a general library error (LX_ERROR_CATEGORY_LIBRARY) whose message begins "SYSTEM ERROR: ".
 /// a names the offending argument ("newChild"; empty gives "arg" where the message names it);
 /// b is the second text of LIB_END_TAG_MISMATCH.
 [[noreturn]] void throwLibError(unsigned short code, LxErrorSource source, const UnicodeString& a,
@@ -48,7 +48,7 @@ UnicodeString getErrorSourceName(LxErrorSource source);
 [[noreturn]] void throwLibError(unsigned short code, LxErrorSource source, const UnicodeString& a);
 [[noreturn]] void throwLibError(unsigned short code, LxErrorSource source);
 
-/// Throws an input or output error (category 0x1000); a completes the message where it takes one.
+/// Throws an input or output error (LX_ERROR_CATEGORY_IO); a completes the message where it takes one.
 [[noreturn]] void throwIOError(unsigned short code, LxErrorSource source, const UnicodeString& a);
 [[noreturn]] void throwIOError(unsigned short code, LxErrorSource source);
 

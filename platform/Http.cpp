@@ -64,7 +64,6 @@ struct HttpRequest::Impl {
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
     curl_slist* headers = nullptr;
-    std::string error;
     int errorCode = 0;
     int status = 0;
     std::string statusText;
@@ -191,7 +190,6 @@ bool HttpRequest::start(const std::string& url, const HttpOptions& options) {
         impl.easy = curl_easy_init();
         impl.multi = curl_multi_init();
         if (!impl.easy || !impl.multi) {
-            impl.error = "cannot start a request";
             impl.errorCode = CURLE_FAILED_INIT;
             return false;
         }
@@ -225,7 +223,6 @@ bool HttpRequest::start(const std::string& url, const HttpOptions& options) {
             return true;
         }
         CURLcode code = impl.result == CURLE_OK ? CURLE_GOT_NOTHING : impl.result;
-        impl.error = curl_easy_strerror(code);
         impl.errorCode = code;
         // Only a connection that could not be made is tried again, not a server that fell silent.
         bool connectFailed = !impl.fellSilent && (impl.result == CURLE_COULDNT_CONNECT ||
@@ -235,9 +232,6 @@ bool HttpRequest::start(const std::string& url, const HttpOptions& options) {
     return false;
 }
 
-const std::string& HttpRequest::error() const {
-    return m_impl->error;
-}
 int HttpRequest::errorCode() const {
     return m_impl->errorCode;
 }

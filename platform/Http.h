@@ -29,10 +29,10 @@ public:
     HttpRequest& operator=(const HttpRequest&) = delete;
 
     /// Sends the request and waits for the response head (the body is not waited for); false
-    /// (error set) when no response came, also when the server fell silent for the idle time.
+    /// (errorCode() set) when no response came, also when the server fell silent for the idle
+    /// time.
     bool start(const std::string& url, const HttpOptions& options);
-    /// The text and the system's code of the failure of start().
-    const std::string& error() const;
+    /// The system's code of the failure of start().
     int errorCode() const;
     int status() const;
     /// The status code as received ("404").

@@ -230,7 +230,7 @@ LxNode* LxDocument::loadStep(LxPtr<LxXmlParser>& parser) {
                     return text;
                 }
                 continue;
-            default: throwLibError(LIB_CANNOT_SET_VALUE, SOURCE_LOAD_NEXT_NODE, UnicodeString());
+            default: throwLibError(LIB_WRONG_STATE, SOURCE_LOAD_NEXT_NODE, UnicodeString());
         }
     }
 }

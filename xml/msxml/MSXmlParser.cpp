@@ -272,7 +272,7 @@ int LxMSXmlParser::getColumnNumber() const {
 }
 
 bool LxMSXmlParser::isWhitespace() const {
-    if (m_event != TEXT) throwLibError(LIB_CANNOT_SET_VALUE, SOURCE_MSXML_PARSER, UnicodeString());
+    if (m_event != TEXT) throwLibError(LIB_WRONG_STATE, SOURCE_MSXML_PARSER, UnicodeString());
     for (int32_t i = 0; i < m_text.length(); ++i) {
         char16_t c = m_text.charAt(i);
         if (c != u'\t' && c != u'\n' && c != u'\r' && c != u' ') return false;
@@ -296,7 +296,7 @@ LxName LxMSXmlParser::getPrefix() const {
 }
 
 bool LxMSXmlParser::isEmptyElementTag() const {
-    if (m_event != START_TAG) throwLibError(LIB_CANNOT_SET_VALUE, SOURCE_MSXML_PARSER, UnicodeString());
+    if (m_event != START_TAG) throwLibError(LIB_WRONG_STATE, SOURCE_MSXML_PARSER, UnicodeString());
     return !OutsideDocument::hasChildNodes(m_walk->current);
 }
 

@@ -42,12 +42,6 @@ LxName NamespaceMap::getUri(LxName prefix) const {
     return at == m_entries.end() ? LxName() : at->second;
 }
 
-LxName NamespaceMap::getPrefix(LxName namespaceUri) const {
-    for (const Entry& e : m_entries)
-        if (e.second == namespaceUri && !e.first.isEmpty()) return e.first;
-    return LxName();
-}
-
 LxName NamespaceMap::getPrefixAt(int i) const {
     return i >= 0 && i < size() ? m_entries[i].first : LxName();
 }

@@ -28,8 +28,6 @@ public:
     /// The URI bound to prefix; empty when none.
     LxName getUri(LxName prefix) const;
     LxName getDefaultUri() const { return getUri(LxName()); }
-    /// The first non-empty prefix in map order bound to namespaceUri; empty when none.
-    LxName getPrefix(LxName namespaceUri) const;
     /// The i-th entry's parts; empty when i is out of range.
     LxName getPrefixAt(int i) const;
     LxName getUriAt(int i) const;

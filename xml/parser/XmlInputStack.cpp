@@ -314,7 +314,7 @@ void XmlInputStack::startInput(std::istream* stream, std::vector<std::unique_ptr
 }
 
 void XmlInputStack::checkStream() {
-    if (!m_input) throwLibError(LIB_CANNOT_SET_VALUE, SOURCE_PARSER_CHECK_STREAM);
+    if (!m_input) throwLibError(LIB_WRONG_STATE, SOURCE_PARSER_CHECK_STREAM);
     const int b = m_input->takeByte();
     if (b < 0) {
         if (m_input->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);

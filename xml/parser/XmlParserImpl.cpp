@@ -692,13 +692,13 @@ UnicodeString XmlParserImpl::getText() {
 bool XmlParserImpl::isWhitespace() const {
     if (m_eventType == IGNORABLE_WHITESPACE) return true;
     if (m_eventType != TEXT && m_eventType != CDSECT)
-        throwLibError(LIB_CANNOT_SET_VALUE, SOURCE_PARSER_IS_WHITESPACE);
+        throwLibError(LIB_WRONG_STATE, SOURCE_PARSER_IS_WHITESPACE);
     if (!m_textCache.isBogus()) return allWhitespace(m_textCache, 0);
     return allWhitespace(m_text, std::max(0, m_textStart));
 }
 
 bool XmlParserImpl::isEmptyElementTag() const {
-    if (m_eventType != START_TAG) throwLibError(LIB_CANNOT_SET_VALUE, SOURCE_PARSER_IS_EMPTY_ELEMENT_TAG);
+    if (m_eventType != START_TAG) throwLibError(LIB_WRONG_STATE, SOURCE_PARSER_IS_EMPTY_ELEMENT_TAG);
     return m_tokenKind == EMPTY_TAG_END;
 }
 

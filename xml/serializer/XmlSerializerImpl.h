@@ -131,9 +131,9 @@ private:
     void checkStream();
     /// Writes what is pending, flushes and lets go of the output, closing a file of its own, which
     /// then takes the place of the file it replaces when complete, and is removed otherwise.
-    /// Raises 0x1007 when a write, the flush, the close or the replacement fails.
+    /// Raises IO_OUTPUT_ERROR when a write, the flush, the close or the replacement fails.
     void closeOutput(bool complete);
-    /// Lets go of an output that has failed, and raises 0x1007.
+    /// Lets go of an output that has failed, and raises IO_OUTPUT_ERROR.
     [[noreturn]] void outputFailed();
     bool closeStartTag(bool empty);
     void writeStartTag(LxName namespaceUri, LxName prefix, LxName name, bool choosePrefix);
@@ -166,7 +166,7 @@ private:
     void writeEscaped(const UnicodeString& text, int flags) {
         writeEscaped(text.getBuffer(), text.length(), flags);
     }
-    /// A name or prefix, which cannot hold a character reference: 0x1007 when the encoding lacks
+    /// A name or prefix, which cannot hold a character reference: IO_OUTPUT_ERROR when the encoding lacks
     /// one of its characters.
     void writeName(const UnicodeString& name);
     /// The same for an interned name, whose bytes are kept for its next use.
@@ -180,7 +180,7 @@ private:
     }
     /// Writes a name whose bytes are not kept, and keeps them.
     void writeNewName(LxName name);
-    /// Raises 0x1007 unless name is an XML name, one without a colon for a prefix: called before
+    /// Raises IO_OUTPUT_ERROR unless name is an XML name, one without a colon for a prefix: called before
     /// anything of the markup that holds it is written, so that no call writes a malformed tag.
     void requireName(LxName name, bool prefix) {
         const NameBytes& slot = m_nameBytes[size_t(LxNameEnum(name)) & (NAME_SLOTS - 1)];
@@ -192,7 +192,7 @@ private:
     void writePendingBytes();
     void forgetNameBytes();
 
-    /// Raises 0x1007 where markup would stand at the top of a document begun by startDocument
+    /// Raises IO_OUTPUT_ERROR where markup would stand at the top of a document begun by startDocument
     /// that may not stand there: a second element, or text other than blanks. Outside a document
     /// (a node written alone) any number of nodes may stand side by side.
     void requireTopLevelElement();

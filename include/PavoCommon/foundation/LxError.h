@@ -32,8 +32,13 @@ enum LxErrorCode : unsigned short {
     LIB_NOT_AN_ATTR = 0x0807,
     LIB_ATTR_IN_USE = 0x0808,
     LIB_NOT_A_CHILD = 0x0809,
-    LIB_ERROR_80A = 0x080A,  ///< reserved, as LIB_ERROR_805
-    LIB_CANNOT_SET_VALUE = 0x080B,
+    LIB_ERROR_80A = 0x080A,         ///< reserved, as LIB_ERROR_805
+    LIB_CANNOT_SET_VALUE = 0x080B,  ///< a value set on a node that holds none
+    /// A call that the object's state does not allow: a parser asked whether its text is white
+    /// space or its tag empty at another event, or read before it has an input, a load at an event
+    /// it cannot place. It is the code of LIB_CANNOT_SET_VALUE, with its message, as hosts receive
+    /// it for these calls.
+    LIB_WRONG_STATE = LIB_CANNOT_SET_VALUE,
     LIB_START_DOCUMENT_ORDER = 0x080C,
     LIB_ATTRIBUTE_ORDER = 0x080D,
     LIB_UNEXPECTED_END_TAG = 0x080E,
@@ -63,9 +68,9 @@ public:
     /// Stores each argument as given; message is the raw message, without the position.
     LxError(unsigned short code, const UnicodeString& message, const UnicodeString& source, int line,
             int column, const UnicodeString& uri);
-    /// Out of memory (0x801, "Out of memory.") raised in source.
+    /// Out of memory (LIB_OUT_OF_MEMORY, "Out of memory.") raised in source.
     LxError(std::bad_alloc& error, const UnicodeString& source);
-    /// A standard-library exception (0x802, "C++ exception: " and its what() text, read in ICU's
+    /// A standard-library exception (LIB_CPP_EXCEPTION, "C++ exception: " and its what() text, read in ICU's
     /// default code page) raised in source.
     LxError(std::exception& error, const UnicodeString& source);
 
@@ -99,7 +104,7 @@ public:
     void setMessage(const UnicodeString& message);
     /// Appends text on a new line; an empty text changes nothing.
     void appendMessage(const UnicodeString& text);
-    /// Throws a copy of this error unless the code is 0 or a warning (bit 0x400 set); returns
+    /// Throws a copy of this error unless the code is 0 or a warning (LX_ERROR_WARNING_BIT set); returns
     /// otherwise.
     void throwFatalError() const;
 

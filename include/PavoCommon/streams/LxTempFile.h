@@ -10,8 +10,8 @@ namespace VexoCommon {
 /// Makes unique, empty temporary files and removes the one it holds when destroyed, unless the
 /// name was released. Files are created exclusively, readable and writable by their owner only;
 /// a name is base + prefix + "%03x_%04x" (process id, counter) + suffix. Creation and removal
-/// failures throw LxError (0x100e, 0x100d); the destructor never throws. Names are made under a
-/// lock of their own, so threads never receive the same name.
+/// failures throw LxError (IO_CANNOT_CREATE_TEMP_FILE, IO_CANNOT_REMOVE_TEMP_FILE); the destructor never
+/// throws. Names are made under a lock of their own, so threads never receive the same name.
 class PAVO_EXPORT LxTempFile {
 public:
     LxTempFile();
@@ -36,14 +36,14 @@ public:
     LxCStr setFileNameInUUIDDirectory(const UnicodeString& name);
     /// Creates a new directory with a UUID name in the temporary directory and the empty file
     /// name in it; records the directory (removed with the held file) but holds no new name.
-    /// Throws 0x100e when the file cannot be created or name leads out of the directory.
+    /// Throws IO_CANNOT_CREATE_TEMP_FILE when the file cannot be created or name leads out of the directory.
     LxCStr getTempFileInUUIDDirectory(const UnicodeString& name);
     /// Returns the held name and gives it up: the file (and a UUID directory) stays.
     LxCStr releaseFileName();
     /// A name is held.
     bool isTempFile() const { return m_name.length() > 0; }
-    /// Removes the held file (if it exists) and the UUID directory; throws 0x100d when the file
-    /// stays. The name stays held.
+    /// Removes the held file (if it exists) and the UUID directory; throws IO_CANNOT_REMOVE_TEMP_FILE when
+    /// the file stays. The name stays held.
     void remove() const;
     /// Fills the held file with the inflation of a raw deflate block; false when the file cannot
     /// be written or the data is damaged or cut short.
@@ -55,8 +55,8 @@ public:
     /// The system temporary directory, ending in "/"; read once and kept for the process.
     static LxCStr getTempDirectory();
     /// Makes and creates a new empty file; dir (null or empty: the temporary directory) is used
-    /// exactly as passed, so it normally ends in "/". Throws LxError 0x100e after 100 failed
-    /// creations; a name that exists is skipped and never touched.
+    /// exactly as passed, so it normally ends in "/". Throws LxError IO_CANNOT_CREATE_TEMP_FILE after 100
+    /// failed creations; a name that exists is skipped and never touched.
     static LxCStr getTempFile(const char* dir, const char* prefix, const char* suffix);
     static LxCStr getTempFile(const UnicodeString& dir, const UnicodeString& prefix,
                               const UnicodeString& suffix);

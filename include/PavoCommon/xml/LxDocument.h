@@ -86,7 +86,7 @@ public:
 
     // Loading. node null (or the document) loads into the document and sets its document URI;
     // any other node of the document has its children replaced and keeps its attributes. A node
-    // of another document is refused with LxError 0x806 before anything changes: its children,
+    // of another document is refused with LxError LIB_WRONG_DOCUMENT before anything changes: its children,
     // the parser's input, a pull load in progress and the document URI stay as they were.
     /// Opens uri through the parser (which may rewrite it to its final address); its errors pass
     /// on and leave the tree and the document URI unchanged.
@@ -110,15 +110,14 @@ public:
     void setParser(LxXmlParser* parser);
 
     // Saving. node null means the document. A load still in progress is finished first, so a
-    // document may be saved onto the file it is read from. Errors pass on as LxError: 0x1003 for a
-    // file that cannot be opened, 0x1007 for output that fails or a name that is no XML name,
-    // 0x812 for a node that cannot be written (an attribute). A file is replaced only by a
-    // complete save: the library's serializer writes a new file beside it and renames it over the
-    // file at the end, keeping its permissions, so a save that fails leaves the file as it was
-    // (devices and pipes are written in place). What was written to a caller's stream before an
-    // error stays there. After a failed save the serializer holds no output, so the caller may
-    // destroy its stream; except for the streamed members, the document also drops the
-    // serializer, so that the next save starts afresh.
+    // document may be saved onto the file it is read from. Errors pass on as LxError: IO_CANNOT_OPEN_FILE
+    // for a file that cannot be opened, IO_OUTPUT_ERROR for output that fails or a name that is no XML name,
+    // LIB_UNSUPPORTED_NODE_TYPE for a node that cannot be written (an attribute). A file is replaced only by
+    // a complete save: the library's serializer writes a new file beside it and renames it over the file at
+    // the end, keeping its permissions, so a save that fails leaves the file as it was (devices and pipes are
+    // written in place). What was written to a caller's stream before an error stays there. After a failed
+    // save the serializer holds no output, so the caller may destroy its stream; except for the streamed
+    // members, the document also drops the serializer, so that the next save starts afresh.
     void save(const UnicodeString& path, LxNode* node);
     void save(const UnicodeString& path, LxNode* node, const UnicodeString& encoding);
     /// The declaration, pi when not empty, then the tree.

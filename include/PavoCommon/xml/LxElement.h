@@ -56,12 +56,12 @@ public:
     virtual void getAttributeNodeLocal(LxName localName, std::vector<LxPtr<LxAttr>>* out) const;
     /// The map's setNamedItem / setNamedItemNS: the element takes a reference to newAttr, and the
     /// attribute it replaces comes back detached (the caller's); newAttr itself when the element
-    /// holds it already, else null. Throws LxError 0x803 for null, 0x806 for another document's
-    /// attribute, 0x808 for one that another element holds and 0x809 for one that holds this
-    /// element among its own descendants.
+    /// holds it already, else null. Throws LxError LIB_NULL_ARGUMENT for null, LIB_WRONG_DOCUMENT for another
+    /// document's attribute, LIB_ATTR_IN_USE for one that another element holds and LIB_NOT_A_CHILD for one
+    /// that holds this element among its own descendants.
     virtual LxPtr<LxAttr> setAttributeNode(LxAttr* newAttr);
     virtual LxPtr<LxAttr> setAttributeNodeNS(LxAttr* newAttr);
-    /// Unlinks oldAttr and returns it; null when the map does not hold it; 0x803 for null.
+    /// Unlinks oldAttr and returns it; null when the map does not hold it; LIB_NULL_ARGUMENT for null.
     virtual LxPtr<LxAttr> removeAttributeNode(LxAttr* oldAttr);
     virtual bool hasAttribute(LxName name) const;
     virtual bool hasAttributeNS(LxName namespaceUri, LxName localName) const;
@@ -157,8 +157,9 @@ public:
     LxNode* getNamedItem(LxName name) const override;
     LxNode* getNamedItemNS(LxName namespaceUri, LxName localName) const override;
     void getNamedItemLocal(LxName localName, std::vector<LxPtr<LxAttr>>* out) const override;
-    /// Errors, checked before anything changes: 0x803 null, 0x806 another document's node, 0x807
-    /// not an attribute, 0x808 held by another element, 0x809 holding the element below it.
+    /// Errors, checked before anything changes: LIB_NULL_ARGUMENT null, LIB_WRONG_DOCUMENT another document's
+    /// node, LIB_NOT_AN_ATTR not an attribute, LIB_ATTR_IN_USE held by another element, LIB_NOT_A_CHILD
+    /// holding the element below it.
     LxPtr<LxNode> setNamedItem(LxNode* arg) override;
     LxPtr<LxNode> setNamedItemNS(LxNode* arg) override;
     LxPtr<LxNode> removeNamedItem(LxName name) override;

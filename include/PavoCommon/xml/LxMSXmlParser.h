@@ -39,13 +39,13 @@ enum LxMSXmlErrorCode : unsigned short {
 /// whole input (a URI, a stream copied to a temporary file, or a document the host loaded), and
 /// the parser walks that tree from the document element on, one event per node. Entity
 /// references are expanded, comments and processing instructions before the root are never
-/// reported, and errors are always thrown: 0x1881 when no document object can be made, 0x1883
-/// with the outside parser's reason when the input cannot be loaded (getLineNumber() and
+/// reported, and errors are always thrown: MSXML_CREATE_INSTANCE_FAILED when no document object can be made,
+/// MSXML_PARSE_ERROR with the outside parser's reason when the input cannot be loaded (getLineNumber() and
 /// getColumnNumber() then give its position until the next input, and the parser stands closed).
-/// A call at the wrong event throws 0x80B, a bad attribute index 0x804; running out of memory, or
-/// an exception that the host's resolver throws while an external part is read, reaches the
-/// caller as it was thrown, and the parser stands closed. The library never makes this parser: a
-/// host installs it with LxDocument::setParser. One thread uses it at a time.
+/// A call at the wrong event throws LIB_WRONG_STATE, a bad attribute index LIB_OUT_OF_RANGE; running out of
+/// memory, or an exception that the host's resolver throws while an external part is read, reaches the caller
+/// as it was thrown, and the parser stands closed. The library never makes this parser: a host installs it
+/// with LxDocument::setParser. One thread uses it at a time.
 ///
 /// Limits. The outside parser's own limits (elements nested at most 256 deep, a text, name or
 /// attribute value of at most 10,000,000 bytes) are lifted, so that this parser reads the
@@ -53,7 +53,7 @@ enum LxMSXmlErrorCode : unsigned short {
 /// - entity expansion, as in the library's own parser: 8 Mi UTF-16 units freely, beyond that at
 ///   most 100 units per byte of the document and its external DTD subset, counting every
 ///   expansion of an entity's replacement text (general, parameter and external entities alike);
-///   beyond that the load fails with 0x1883;
+///   beyond that the load fails with MSXML_PARSE_ERROR;
 /// - each external DTD subset or entity is read whole, and may be at most 64 MiB;
 /// - nesting, texts and values are bounded by memory only.
 /// The MathML 2.0 DTD at its published locations is served from the built-in entity table, as in

@@ -72,7 +72,7 @@ public:
     virtual void setPrefix(LxName prefix);
     /// LxValue::NULL_VALUE unless the class holds a value.
     virtual LxValue getNodeValue() const;
-    /// Throws LxError 0x80B naming the class unless the class holds a value.
+    /// Throws LxError LIB_CANNOT_SET_VALUE naming the class unless the class holds a value.
     virtual void setNodeValue(const LxValue& value);
     virtual LxNodeType getNodeType() const = 0;
     virtual LxNode* getParentNode() const;
@@ -87,16 +87,18 @@ public:
     virtual LxDocument* getOwnerDocument() const;
 
     /// Puts newChild (moved from where it stood) before refChild, or at the end when refChild is
-    /// null. Throws 0x803 for a null newChild, 0x809 when refChild is not a child of this node,
-    /// 0x806 for a node of another document, and 0x809 for a node that cannot be a child here: an
-    /// attribute, a document, this node or one of its ancestors (under an attribute, its element
-    /// and the element's ancestors count as such). Nothing changes on a failure.
+    /// null. Throws LIB_NULL_ARGUMENT for a null newChild, LIB_NOT_A_CHILD when refChild is not a
+    /// child of this node, LIB_WRONG_DOCUMENT for a node of another document, and LIB_NOT_A_CHILD for a node
+    /// that cannot be a child here: an attribute, a document, this node or one of its ancestors (under an
+    /// attribute, its element and the element's ancestors count as such). Nothing changes on a failure.
     virtual LxNode* insertBefore(LxNode* newChild, LxNode* refChild);
     /// Puts newChild in the place of oldChild and returns oldChild, detached, holding the
-    /// reference the parent had. Errors as insertBefore, with 0x803 and 0x809 for oldChild.
+    /// reference the parent had. Errors as insertBefore, with LIB_NULL_ARGUMENT and LIB_NOT_A_CHILD for
+    /// oldChild.
     virtual LxPtr<LxNode> replaceChild(LxNode* newChild, LxNode* oldChild);
-    /// Detaches oldChild and returns it with the reference the parent had; 0x803 for null, 0x809
-    /// when it is not a child of this node (an element's attributes are not its children).
+    /// Detaches oldChild and returns it with the reference the parent had; LIB_NULL_ARGUMENT for null,
+    /// LIB_NOT_A_CHILD when it is not a child of this node (an element's attributes are not its
+    /// children).
     virtual LxPtr<LxNode> removeChild(LxNode* oldChild);
     /// Appends newChild (moved from where it stood); errors as insertBefore.
     virtual LxNode* appendChild(LxNode* newChild);

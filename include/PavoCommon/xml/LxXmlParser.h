@@ -11,9 +11,9 @@
 
 namespace VexoCommon {
 
-/// The codes of the XML parser category (0x1800). Errors have level 0; the two warnings carry the
-/// level bits 0x600, so that bit 0x400 tells them apart. A parser without an error callback throws
-/// every report with the level bits cleared.
+/// The codes of the XML parser category (LX_ERROR_CATEGORY_XML). Errors have level 0; the two warnings
+/// carry the level bits 0x600, so that LX_ERROR_WARNING_BIT tells them apart. A parser without an error
+/// callback throws every report with the level bits cleared.
 enum LxXmlErrorCode : unsigned short {
     XML_MISSING_END_TAG = 0x1801,
     XML_MULTIPLE_ROOTS = 0x1802,
@@ -74,7 +74,7 @@ enum LxXmlErrorCode : unsigned short {
     /// Entity expansion out of all proportion to the input; the document ends there.
     XML_EXPANSION_LIMIT = 0x1838,
     XML_ENCODING_CONFLICT = 0x1839,
-    XML_WARNING_END_TAG_MISMATCH = 0x1E06,  ///< has the text of 0x1806; not raised
+    XML_WARNING_END_TAG_MISMATCH = 0x1E06,  ///< has the text of XML_END_TAG_MISMATCH; not raised
     XML_WARNING_UNDEFINED_PARAMETER_ENTITY = 0x1E1D,
     XML_WARNING_UNDEFINED_ENTITY = 0x1E1E,
     XML_ERROR_LEVEL_MASK = 0x0700,  ///< the level bits of a code
@@ -184,11 +184,11 @@ public:
     /// entities; features and callback stay) and opens the URI, which is updated to its final
     /// address after redirects. The parser owns and closes the opened stream. encoding names the
     /// input's encoding (empty: detect); baseUri resolves external entities (empty: the URI's
-    /// folder). Throws LxError 0x1003 when the input cannot be opened, 0x1004 when it is empty and
-    /// 0x1006 when it cannot be read.
+    /// folder). Throws LxError IO_CANNOT_OPEN_FILE when the input cannot be opened,
+    /// IO_UNEXPECTED_END when it is empty and IO_INPUT_ERROR when it cannot be read.
     virtual void setInput(LxUri& uri, const UnicodeString& encoding, const UnicodeString& baseUri) = 0;
-    /// As above on a stream that stays the caller's and must outlive the reading; 0x1004 when it
-    /// is empty, 0x1006 when it cannot be read.
+    /// As above on a stream that stays the caller's and must outlive the reading; IO_UNEXPECTED_END
+    /// when it is empty, IO_INPUT_ERROR when it cannot be read.
     virtual void setInput(std::istream& stream, const UnicodeString& encoding,
                           const UnicodeString& baseUri) = 0;
     /// Closes the input now (deleting only a stream that the parser opened); the parser may then
@@ -217,7 +217,7 @@ public:
     virtual int getLineNumber() const = 0;
     virtual int getColumnNumber() const = 0;
     /// Whether the text of a TEXT or CDSECT event is all TAB, LF, CR and space; true for
-    /// IGNORABLE_WHITESPACE; throws LxError 0x80B for other events.
+    /// IGNORABLE_WHITESPACE; throws LxError LIB_WRONG_STATE for other events.
     virtual bool isWhitespace() const = 0;
     /// The text of the current event; for ENTITY_REF the replacement text (the system identifier
     /// of an external entity; for an undefined one the bogus string, or the empty text with
@@ -228,19 +228,20 @@ public:
     virtual LxName getName() const = 0;
     /// The element's prefix of a start or end tag; else the empty name.
     virtual LxName getPrefix() const = 0;
-    /// Throws LxError 0x80B outside a START_TAG.
+    /// Throws LxError LIB_WRONG_STATE outside a START_TAG.
     virtual bool isEmptyElementTag() const = 0;
     /// The current start tag's attributes, namespace declarations included; -1 outside START_TAG.
     virtual int getAttributeCount() const = 0;
-    /// The index-th attribute's parts; an index out of range throws LxError 0x804.
+    /// The index-th attribute's parts; an index out of range throws LxError LIB_OUT_OF_RANGE.
     virtual LxName getAttributeNamespace(int index) const = 0;
     virtual LxName getAttributeName(int index) const = 0;
     virtual LxName getAttributePrefix(int index) const = 0;
     /// The value of the first attribute with this local name whose prefix resolves to namespaceUri
     /// (an unprefixed one matches the default namespace in force); the bogus string when none.
-    /// Throws LxError 0x804 outside a START_TAG.
+    /// Throws LxError LIB_OUT_OF_RANGE outside a START_TAG.
     virtual UnicodeString getAttributeValue(LxName namespaceUri, LxName name) const = 0;
-    /// The index-th attribute's normalised value; an index out of range throws LxError 0x804.
+    /// The index-th attribute's normalised value; an index out of range throws LxError
+    /// LIB_OUT_OF_RANGE.
     virtual UnicodeString getAttributeValue(int index) const = 0;
     /// The current event; START_DOCUMENT after setInput().
     virtual EventType getEventType() const = 0;
@@ -248,8 +249,8 @@ public:
     /// CDATA sections and references are one TEXT event, entities are expanded in place, and
     /// comments, processing instructions, the DOCTYPE and top-level whitespace are passed over.
     /// END_DOCUMENT repeats once reached. Without a callback a well-formedness error throws LxError
-    /// of the 0x1800 category with the position in its message; the parser then reads nothing
-    /// more, and the next call ends the document (throwing 0x1801 while elements are open).
+    /// of the LX_ERROR_CATEGORY_XML category with the position in its message; the parser then reads nothing
+    /// more, and the next call ends the document (throwing XML_MISSING_END_TAG while elements are open).
     virtual EventType next() = 0;
     /// Advances to the next event of any kind, without joining or skipping; fails as next() does.
     /// The XML declaration is never an event.

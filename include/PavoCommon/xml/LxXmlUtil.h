@@ -22,7 +22,8 @@ public:
     static LxPtr<LxXmlSerializer> createXmlSerializer();
 
     // The root probes read an input only up to its root element's start tag. What the parser
-    // throws while opening or reading passes on (LxError 0x1003 for a URI that cannot be opened).
+    // throws while opening or reading passes on (LxError IO_CANNOT_OPEN_FILE for a URI that cannot be
+    // opened).
     /// A parser on in, advanced to the root element's start tag, reading past DTD, entity, prefix
     /// and encoding problems; null when the input ends without a root. in must outlive the parser.
     static LxPtr<LxXmlParser> getRootParser(std::istream& in, const LxUri::ContentInfo* info,

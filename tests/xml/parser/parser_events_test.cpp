@@ -161,7 +161,7 @@ TEST(XmlParser, AccessorsOutsideTheirEventThrow) {
         p->isWhitespace();
         FAIL();
     } catch (const LxError& e) {
-        EXPECT_EQ(e.getErrorCode(), LIB_CANNOT_SET_VALUE);
+        EXPECT_EQ(e.getErrorCode(), LIB_WRONG_STATE);
     }
     ASSERT_EQ(p->next(), LxXmlParser::TEXT);
     EXPECT_EQ(p->getAttributeCount(), -1);
