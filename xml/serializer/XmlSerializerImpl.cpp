@@ -109,7 +109,6 @@ XmlSerializerImpl::~XmlSerializerImpl() {
     } catch (...) {
         // A destructor has no one to tell; endDocument() is where a failed save is reported.
     }
-    if (m_shiftJis) ucnv_close(m_shiftJis);
 }
 
 void XmlSerializerImpl::reset() {
@@ -639,23 +638,24 @@ bool XmlSerializerImpl::writeEncoded(UChar32 c) {
         case OUTPUT_ASCII: return false;
         case OUTPUT_SHIFT_JIS: {
             UErrorCode status = U_ZERO_ERROR;
-            if (!m_shiftJis) {
-                m_shiftJis = ucnv_open("cp932", &status);
+            if (m_shiftJis.isNull()) {
+                icu::LocalUConverterPointer converter(ucnv_open("cp932", &status));
                 if (U_FAILURE(status)) {
-                    m_shiftJis = nullptr;
                     requireMemory(status);
                     return false;
                 }
-                ucnv_setFromUCallBack(m_shiftJis, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                                      &status);
+                ucnv_setFromUCallBack(converter.getAlias(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr,
+                                      nullptr, &status);
                 status = U_ZERO_ERROR;
+                m_shiftJis = std::move(converter);
             }
             UChar units[2];
             int length = 0;
             U16_APPEND_UNSAFE(units, length, c);
             char bytes[8];
-            ucnv_resetFromUnicode(m_shiftJis);
-            const int32_t n = ucnv_fromUChars(m_shiftJis, bytes, sizeof bytes, units, length, &status);
+            ucnv_resetFromUnicode(m_shiftJis.getAlias());
+            const int32_t n =
+                ucnv_fromUChars(m_shiftJis.getAlias(), bytes, sizeof bytes, units, length, &status);
             if (U_FAILURE(status) || n <= 0) return false;
             writeRaw(bytes, size_t(n));
             return true;

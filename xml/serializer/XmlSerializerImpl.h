@@ -5,13 +5,13 @@
 
 #include "xml/namespaces/NamespaceManager.h"
 
+#include <unicode/ucnv.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-struct UConverter;
 
 namespace VexoCommon {
 
@@ -212,7 +212,7 @@ private:
     UnicodeString m_encoding;
     UnicodeString m_generator;
     OutputEncoding m_outputEncoding = OUTPUT_UTF8;
-    UConverter* m_shiftJis = nullptr;
+    icu::LocalUConverterPointer m_shiftJis;  // opened on first need
     PendingBytes m_pending;
     std::vector<std::pair<LxName, LxName>> m_tagBindings;  // (prefix, URI) used by the open tag
     /// Names in the output encoding, each in the slot that its id picks; a name that comes to a
