@@ -73,18 +73,18 @@ LxCStr::~LxCStr() = default;
 const std::string& LxCStr::convertBytes(const char* codePage) {
     std::string bytes;
     UErrorCode status = U_ZERO_ERROR;
-    UConverter* converter = ucnv_open(codePage, &status);
+    const icu::LocalUConverterPointer converter(ucnv_open(codePage, &status));
     requireMemory(status);
     if (U_SUCCESS(status)) {
-        const int32_t length = extract(nullptr, 0, converter, status);  // preflight: the length alone
+        // A preflight: the length alone.
+        const int32_t length = extract(nullptr, 0, converter.getAlias(), status);
         if (status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status)) {
             status = U_ZERO_ERROR;
             bytes.resize(static_cast<size_t>(length));
-            ucnv_reset(converter);
-            extract(bytes.data(), length, converter, status);
+            ucnv_reset(converter.getAlias());
+            extract(bytes.data(), length, converter.getAlias(), status);
             if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) bytes.clear();
         }
-        ucnv_close(converter);
         requireMemory(status);
     }
     auto name = copyName(codePage);

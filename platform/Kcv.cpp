@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace VexoCommon::platform {
 
@@ -35,7 +36,7 @@ constexpr unsigned MAX_CLOSING_BYTES = 32;  // room asked for a closing shift se
 // under the other.
 const char* const UNCLONABLE_TARGETS[] = {"x11-compound-text"};
 
-bool clonesSafely(UConverter* converter) {
+bool clonesSafely(const UConverter* converter) {
     UErrorCode error = U_ZERO_ERROR;
     const char* name = ucnv_getName(converter, &error);
     if (U_FAILURE(error)) return false;
@@ -86,20 +87,15 @@ void toUnicodeReplacement(const void*, UConverterToUnicodeArgs* args, const char
 }
 
 struct Conversion {
-    UConverter* source = nullptr;  // null: UTF-16 in host order
-    UConverter* target = nullptr;  // null: UTF-16 in host order
-    bool targetIsUnicode = false;  // the target has a byte-order mark
+    icu::LocalUConverterPointer source;  // null: UTF-16 in host order
+    icu::LocalUConverterPointer target;  // null: UTF-16 in host order
+    bool targetIsUnicode = false;        // the target has a byte-order mark
     KcvOutputOptions output;
     KcvInputOptions input;
     bool atStart = true;       // no unit decoded yet (for skipMark)
     bool markWritten = false;  // the target's mark, when asked for, is out
     bool pendingCR = false;    // CRLF_TO_LF: a carriage return waits for what follows
     std::u16string pivot;      // decoded units not yet encoded
-
-    ~Conversion() {
-        if (source) ucnv_close(source);
-        if (target) ucnv_close(target);
-    }
 };
 
 Conversion* conversionOf(KcvConvContext* context) {
@@ -143,7 +139,7 @@ std::size_t encode(KcvConvContext* context, Conversion& c, const char16_t* units
     char* out = context->output;
     auto room = [&] { return context->outputCapacity - context->outputBytes; };
     std::u16string buffer;
-    if (c.target == nullptr) {
+    if (c.target.isNull()) {
         // UTF-16 in host order: units go out as they are, after line ends are applied.
         std::size_t used = 0;
         while (used < n && room() >= 4) {
@@ -162,13 +158,13 @@ std::size_t encode(KcvConvContext* context, Conversion& c, const char16_t* units
         const UChar mark = BYTE_ORDER_MARK;
         const UChar* from = &mark;
         char* to = out + context->outputBytes;
-        ucnv_fromUnicode(c.target, &to, out + context->outputCapacity, &from, &mark + 1, nullptr, false,
-                         &error);
+        ucnv_fromUnicode(c.target.getAlias(), &to, out + context->outputCapacity, &from, &mark + 1, nullptr,
+                         false, &error);
         context->outputBytes = static_cast<std::uint32_t>(to - out);
         c.markWritten = true;
     }
     // Worst case of one unit: the longest character, doubled by a line end, and a waiting CR.
-    std::size_t perUnit = 2u * ucnv_getMaxCharSize(c.target) + 1;
+    std::size_t perUnit = 2u * ucnv_getMaxCharSize(c.target.getAlias()) + 1;
     std::size_t used = 0;
     while (used < n) {
         std::size_t safe = room() / (perUnit + 1);
@@ -180,23 +176,22 @@ std::size_t encode(KcvConvContext* context, Conversion& c, const char16_t* units
         bool savedCR = c.pendingCR;
         applyLineEnds(c, units + used, take, buffer);
         UErrorCode error = U_ZERO_ERROR;
-        UConverter* saved = trial ? ucnv_clone(c.target, &error) : nullptr;
+        icu::LocalUConverterPointer saved(trial ? ucnv_clone(c.target.getAlias(), &error) : nullptr);
         if (trial && U_FAILURE(error)) return used;
         char scratch[128];
         char* to = trial ? scratch : out + context->outputBytes;
         char* limit = trial ? scratch + sizeof(scratch) : out + context->outputCapacity;
         const UChar* from = buffer.data();
-        ucnv_fromUnicode(c.target, &to, limit, &from, buffer.data() + buffer.size(), nullptr, false, &error);
+        ucnv_fromUnicode(c.target.getAlias(), &to, limit, &from, buffer.data() + buffer.size(), nullptr,
+                         false, &error);
         if (trial) {
             std::size_t produced = static_cast<std::size_t>(to - scratch);
             if (U_FAILURE(error) || produced > room()) {
                 // It does not fit: the converter and the line-end state go back to before it.
-                ucnv_close(c.target);
-                c.target = saved;
+                c.target = std::move(saved);
                 c.pendingCR = savedCR;
                 return used;
             }
-            ucnv_close(saved);
             std::memcpy(out + context->outputBytes, scratch, produced);
             context->outputBytes += static_cast<std::uint32_t>(produced);
         } else {
@@ -217,7 +212,7 @@ void finish(KcvConvContext* context, Conversion& c) {
         c.pendingCR = false;
     }
     char* out = context->output;
-    if (c.target == nullptr) {
+    if (c.target.isNull()) {
         appendUnits(out + context->outputBytes, tail);
         context->outputBytes += static_cast<std::uint32_t>(tail.size() * 2);
         return;
@@ -225,16 +220,16 @@ void finish(KcvConvContext* context, Conversion& c) {
     UErrorCode error = U_ZERO_ERROR;
     const UChar* from = tail.data();
     char* to = out + context->outputBytes;
-    ucnv_fromUnicode(c.target, &to, out + context->outputCapacity, &from, tail.data() + tail.size(), nullptr,
-                     true, &error);
+    ucnv_fromUnicode(c.target.getAlias(), &to, out + context->outputCapacity, &from,
+                     tail.data() + tail.size(), nullptr, true, &error);
     context->outputBytes = static_cast<std::uint32_t>(to - out);
 }
 
-UConverter* openConverter(const char* name) {
+icu::LocalUConverterPointer openConverter(const char* name) {
     UErrorCode error = U_ZERO_ERROR;
-    UConverter* converter = ucnv_open(icuName(name), &error);
+    icu::LocalUConverterPointer converter(ucnv_open(icuName(name), &error));
     requireMemory(error);
-    if (U_FAILURE(error)) return nullptr;
+    if (U_FAILURE(error)) return icu::LocalUConverterPointer();
     return converter;
 }
 
@@ -246,30 +241,29 @@ int KcvOpen(KcvConvContext* context, const KcvOutputOptions* options, const char
     c->output = *options;
     if (!isHostUtf16(target)) {
         c->target = openConverter(target);
-        if (c->target == nullptr) return KCV_FAILURE;
-        if (!clonesSafely(c->target)) return KCV_FAILURE;  // c closes it
+        if (c->target.isNull() || !clonesSafely(c->target.getAlias())) return KCV_FAILURE;
         UErrorCode error = U_ZERO_ERROR;
-        const char* canonical = ucnv_getName(c->target, &error);
+        const char* canonical = ucnv_getName(c->target.getAlias(), &error);
         c->targetIsUnicode = U_SUCCESS(error) && std::strncmp(canonical, "UTF", 3) == 0;
         UChar substitute = options->substitute ? options->substitute : u'?';
         if (options->geta) {
             // U+3013 only where the target has it.
             UErrorCode probe = U_ZERO_ERROR;
-            UConverter* test = ucnv_clone(c->target, &probe);
+            const icu::LocalUConverterPointer test(ucnv_clone(c->target.getAlias(), &probe));
             if (U_SUCCESS(probe)) {
-                ucnv_setFromUCallBack(test, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &probe);
+                ucnv_setFromUCallBack(test.getAlias(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                                      &probe);
                 char bytes[16];
                 UChar geta = options->wideSubstitute ? options->wideSubstitute : GETA;
-                ucnv_fromUChars(test, bytes, sizeof(bytes), &geta, 1, &probe);
+                ucnv_fromUChars(test.getAlias(), bytes, sizeof(bytes), &geta, 1, &probe);
                 if (U_SUCCESS(probe)) substitute = geta;
-                ucnv_close(test);
             }
         }
-        ucnv_setSubstString(c->target, &substitute, 1, &error);
+        ucnv_setSubstString(c->target.getAlias(), &substitute, 1, &error);
         if (U_FAILURE(error)) {
             error = U_ZERO_ERROR;
             UChar question = u'?';
-            ucnv_setSubstString(c->target, &question, 1, &error);
+            ucnv_setSubstString(c->target.getAlias(), &question, 1, &error);
         }
     }
     if (context->impl) KcvClose(context);
@@ -282,13 +276,12 @@ int KcvSetSource(KcvConvContext* context, const KcvInputOptions* options, const 
     if (c == nullptr || options == nullptr) return KCV_FAILURE;
     c->input = *options;
     if (source == nullptr) source = "";
-    if (c->source) ucnv_close(c->source);
-    c->source = nullptr;
+    c->source.adoptInstead(nullptr);
     if (isHostUtf16(source)) return KCV_SUCCESS;
     c->source = openConverter(source);
-    if (c->source == nullptr) return KCV_FAILURE;
+    if (c->source.isNull()) return KCV_FAILURE;
     UErrorCode error = U_ZERO_ERROR;
-    ucnv_setToUCallBack(c->source, toUnicodeReplacement, nullptr, nullptr, nullptr, &error);
+    ucnv_setToUCallBack(c->source.getAlias(), toUnicodeReplacement, nullptr, nullptr, nullptr, &error);
     return U_SUCCESS(error) ? 0 : 1;
 }
 
@@ -300,7 +293,7 @@ int KcvConvert(KcvConvContext* context) {
     static const char NO_INPUT = 0;
     const char* in = inBytes > 0 && context->input ? context->input + context->consumed : &NO_INPUT;
     if (in == &NO_INPUT) inBytes = 0;
-    if (c->source == nullptr && c->pivot.empty()) {
+    if (c->source.isNull() && c->pivot.empty()) {
         // Units straight from the input; an odd byte stays for the next call.
         std::size_t n = inBytes / 2;
         std::u16string units(n, u'\0');
@@ -313,14 +306,14 @@ int KcvConvert(KcvConvContext* context) {
         std::size_t used = skip + encode(context, *c, units.data() + skip, n - skip);
         context->consumed += static_cast<std::uint32_t>(used * 2);
     } else {
-        if (c->source) {
+        if (c->source.isValid()) {
             std::u16string decoded(inBytes + 16, u'\0');
             UErrorCode error = U_ZERO_ERROR;
             const char* from = in;
             UChar* to = decoded.data();
             for (;;) {
-                ucnv_toUnicode(c->source, &to, decoded.data() + decoded.size(), &from, in + inBytes, nullptr,
-                               context->final != 0, &error);
+                ucnv_toUnicode(c->source.getAlias(), &to, decoded.data() + decoded.size(), &from,
+                               in + inBytes, nullptr, context->final != 0, &error);
                 if (error != U_BUFFER_OVERFLOW_ERROR) break;
                 std::size_t at = static_cast<std::size_t>(to - decoded.data());
                 decoded.resize(decoded.size() * 2);
@@ -366,13 +359,13 @@ int KcvDetect(KcvDetectRecord* record) {
         (n >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) ||
         (n >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)));
     UErrorCode error = U_ZERO_ERROR;
-    UCharsetDetector* detector = ucsdet_open(&error);
+    const icu::LocalUCharsetDetectorPointer detector(ucsdet_open(&error));
     requireMemory(error);
     if (U_FAILURE(error)) return 0;
     // ICU makes the detector with its own new, which answers null without a failed status.
-    if (!detector) throw std::bad_alloc();
-    ucsdet_setText(detector, record->sample, static_cast<int32_t>(n), &error);
-    const UCharsetMatch* match = ucsdet_detect(detector, &error);
+    if (detector.isNull()) throw std::bad_alloc();
+    ucsdet_setText(detector.getAlias(), record->sample, static_cast<int32_t>(n), &error);
+    const UCharsetMatch* match = ucsdet_detect(detector.getAlias(), &error);
     int found = 0;
     // A guess below this confidence is no recognition.
     constexpr int32_t MIN_CONFIDENCE = 10;
@@ -384,7 +377,6 @@ int KcvDetect(KcvDetectRecord* record) {
             found = KCV_RECOGNISED;
         }
     }
-    ucsdet_close(detector);
     requireMemory(error);
     return found;
 }

@@ -6,10 +6,10 @@
 #include <PavoCommon/streams/LxFileStream.h>
 
 #include "foundation/ErrorRaise.h"
+#include "foundation/TextMemory.h"
 #include "platform/Files.h"
 #include "streams/SystemPath.h"
 #include "xml/parser/XmlCharClass.h"
-#include "foundation/TextMemory.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -109,7 +109,6 @@ XmlSerializerImpl::~XmlSerializerImpl() {
     } catch (...) {
         // A destructor has no one to tell; endDocument() is where a failed save is reported.
     }
-    if (m_shiftJis) ucnv_close(m_shiftJis);
 }
 
 void XmlSerializerImpl::reset() {
@@ -276,7 +275,7 @@ void XmlSerializerImpl::startDocument(const UnicodeString& encoding, const Unico
     }
     if (!standalone.isEmpty()) {
         writeRaw(" standalone=\"");
-        writeEscaped(standalone, 0);
+        writeEscaped(standalone, CONTEXT_VERBATIM);
         writeByte('"');
     }
     writeRaw("?>");
@@ -285,7 +284,7 @@ void XmlSerializerImpl::startDocument(const UnicodeString& encoding, const Unico
         UnicodeString generator(m_generator);
         generator.findAndReplace(u"--", u"- -");
         if (generator.endsWith(u"-")) generator.append(u' ');
-        writeEscaped(generator, 0);
+        writeEscaped(generator, CONTEXT_VERBATIM);
         writeRaw(" -->");
     }
     m_state = STATE_DECLARED;
@@ -463,7 +462,7 @@ void XmlSerializerImpl::attributeSub(LxName ns, LxName prefix, LxName name, cons
     }
     writeName(name);
     writeRaw("=\"");
-    writeEscaped(value, FLAGS_ATTRIBUTE);
+    writeEscaped(value, CONTEXT_ATTRIBUTE);
     writeByte('"');
     m_state = STATE_TAG_ATTRIBUTES;
 }
@@ -480,7 +479,8 @@ bool XmlSerializerImpl::closeStartTag(bool empty) {
                 writeName(prefix);
             }
             writeRaw("=\"");
-            writeEscaped(uri.toString(), FLAGS_NAMESPACE);
+            // A declaration is an attribute: its value is read back normalised as well.
+            writeEscaped(uri.toString(), CONTEXT_ATTRIBUTE);
             writeByte('"');
         }
     }
@@ -513,7 +513,7 @@ LxXmlSerializer* XmlSerializerImpl::endTag(LxName ns, LxName name) {
 LxXmlSerializer* XmlSerializerImpl::text(const UChar* buffer, int start, int length) {
     requireTopLevelText(buffer + start, length);
     closeStartTag(false);
-    writeEscaped(buffer + start, length, FLAGS_TEXT);
+    writeEscaped(buffer + start, length, CONTEXT_TEXT);
     m_state = STATE_TEXT;
     return this;
 }
@@ -569,7 +569,7 @@ void XmlSerializerImpl::processingInstruction(const UnicodeString& text) {
     UnicodeString data(text);
     data.findAndReplace(u"?>", u"? >");
     writeRaw("<?");
-    writeEscaped(data, 0);
+    writeEscaped(data, CONTEXT_VERBATIM);
     writeRaw("?>");
 }
 
@@ -580,7 +580,7 @@ void XmlSerializerImpl::comment(const UnicodeString& text) {
     for (int at = data.indexOf(u"--"); at >= 0; at = data.indexOf(u"--", at + 2)) data.insert(at + 1, u' ');
     if (data.endsWith(u"-")) data.append(u' ');
     writeRaw("<!--");
-    writeEscaped(data, 0);
+    writeEscaped(data, CONTEXT_VERBATIM);
     writeRaw("-->");
 }
 
@@ -596,14 +596,14 @@ void XmlSerializerImpl::docdecl(const UnicodeString& text) {
     checkStream();
     writeRaw("<!DOCTYPE");
     if (text.isEmpty() || !u_isspace(text.char32At(0))) writeByte(' ');
-    writeEscaped(text, 0);
+    writeEscaped(text, CONTEXT_VERBATIM);
     writeByte('>');
 }
 
 void XmlSerializerImpl::ignorableWhitespace(const UnicodeString& text) {
     requireTopLevelText(text.getBuffer(), text.length());
     closeStartTag(false);
-    writeEscaped(text, 0);
+    writeEscaped(text, CONTEXT_VERBATIM);
 }
 
 void XmlSerializerImpl::flush() {
@@ -638,23 +638,24 @@ bool XmlSerializerImpl::writeEncoded(UChar32 c) {
         case OUTPUT_ASCII: return false;
         case OUTPUT_SHIFT_JIS: {
             UErrorCode status = U_ZERO_ERROR;
-            if (!m_shiftJis) {
-                m_shiftJis = ucnv_open("cp932", &status);
+            if (m_shiftJis.isNull()) {
+                icu::LocalUConverterPointer converter(ucnv_open("cp932", &status));
                 if (U_FAILURE(status)) {
-                    m_shiftJis = nullptr;
                     requireMemory(status);
                     return false;
                 }
-                ucnv_setFromUCallBack(m_shiftJis, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                                      &status);
+                ucnv_setFromUCallBack(converter.getAlias(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr,
+                                      nullptr, &status);
                 status = U_ZERO_ERROR;
+                m_shiftJis = std::move(converter);
             }
             UChar units[2];
             int length = 0;
             U16_APPEND_UNSAFE(units, length, c);
             char bytes[8];
-            ucnv_resetFromUnicode(m_shiftJis);
-            const int32_t n = ucnv_fromUChars(m_shiftJis, bytes, sizeof bytes, units, length, &status);
+            ucnv_resetFromUnicode(m_shiftJis.getAlias());
+            const int32_t n =
+                ucnv_fromUChars(m_shiftJis.getAlias(), bytes, sizeof bytes, units, length, &status);
             if (U_FAILURE(status) || n <= 0) return false;
             writeRaw(bytes, size_t(n));
             return true;
@@ -665,36 +666,71 @@ bool XmlSerializerImpl::writeEncoded(UChar32 c) {
 
 namespace {
 
-// Whether an ASCII unit is written as its own byte under a set of escape flags.
-constexpr bool isPlainUnder(int unit, int flags) {
-    const bool lineEnd = unit == '\t' || unit == '\n' || unit == '\r';
-    if (unit < 0x20 && !lineEnd) return false;  // dropped, or a reference
-    if (unit == 0x7F && (flags & XmlSerializerImpl::ESCAPE_CONTROL)) return false;
-    if (!flags) return true;
-    if (unit == '&' || unit == '<' || unit == '>') return false;
-    if (unit == '"' && (flags & XmlSerializerImpl::ESCAPE_QUOTE)) return false;
-    if (unit == '\'' && (flags & XmlSerializerImpl::ESCAPE_APOS)) return false;
-    if (lineEnd && (flags & XmlSerializerImpl::ESCAPE_LINE_ENDS)) return false;
-    // A reader turns a CR written as it is into a line feed: in escaped text it goes out as a
-    // reference, so that it is read back as itself.
-    if (unit == '\r') return false;
-    return true;
+// What an ASCII unit becomes in one context: its own byte, nothing, or a reference.
+struct Replacement {
+    bool plain = false;  // the unit goes out as its own byte, which the run scanner writes
+    unsigned char length = 0;
+    char bytes[6] = {};
+};
+
+constexpr Replacement asItself(char unit) {
+    Replacement r;
+    r.plain = true;
+    r.length = 1;
+    r.bytes[0] = unit;
+    return r;
 }
 
-// For each of the 32 flag sets, the ASCII units that go out unchanged.
-struct PlainUnitTable {
-    bool plain[32][128];
-    constexpr PlainUnitTable() : plain() {
-        for (int f = 0; f < 32; ++f)
-            for (int u = 0; u < 128; ++u) plain[f][u] = isPlainUnder(u, f);
+template <size_t N>
+constexpr Replacement reference(const char (&text)[N]) {
+    static_assert(N - 1 <= sizeof Replacement::bytes);
+    Replacement r;
+    r.length = N - 1;
+    for (size_t i = 0; i + 1 < N; ++i) r.bytes[i] = text[i];
+    return r;
+}
+
+constexpr Replacement replacementOf(XmlSerializerImpl::Context context, char unit) {
+    const bool lineEnd = unit == '\t' || unit == '\n' || unit == '\r';
+    if (unit < 0x20 && !lineEnd) return {};  // dropped: XML 1.0 cannot hold it
+    if (context != XmlSerializerImpl::CONTEXT_VERBATIM) {
+        switch (unit) {
+            case '&': return reference("&amp;");
+            case '<': return reference("&lt;");
+            case '>': return reference("&gt;");
+            // A reader turns a CR written as it is into a line feed: in escaped text it goes out
+            // as a reference, so that it is read back as itself.
+            case '\r': return reference("&#13;");
+            default: break;
+        }
+    }
+    if (context == XmlSerializerImpl::CONTEXT_ATTRIBUTE) {
+        switch (unit) {
+            case '"': return reference("&quot;");
+            // A reader turns these into blanks in an attribute value.
+            case '\t': return reference("&#9;");
+            case '\n': return reference("&#10;");
+            default: break;
+        }
+    }
+    return asItself(unit);
+}
+
+// For each context, what each ASCII unit becomes.
+struct ReplacementTable {
+    Replacement units[XmlSerializerImpl::CONTEXTS][128];
+    constexpr ReplacementTable() {
+        for (int c = 0; c < XmlSerializerImpl::CONTEXTS; ++c)
+            for (int u = 0; u < 128; ++u) units[c][u] = replacementOf(XmlSerializerImpl::Context(c), char(u));
     }
 };
 
-constexpr PlainUnitTable PLAIN_UNITS{};
+constexpr ReplacementTable REPLACEMENTS{};
 
 }  // namespace
 
-int XmlSerializerImpl::writePlainRun(const UChar* text, int i, int length, const bool* plain) {
+int XmlSerializerImpl::writePlainRun(const UChar* text, int i, int length, Context context) {
+    const Replacement* const table = REPLACEMENTS.units[context];
     const bool utf8 = m_outputEncoding == OUTPUT_UTF8;
     const UChar* const textEnd = text + length;
     const UChar* from = text + i;
@@ -705,7 +741,7 @@ int XmlSerializerImpl::writePlainRun(const UChar* text, int i, int length, const
         char* out = start;
         while (from < stop) {
             // ASCII that needs no escape, the bulk of most documents, in a loop of its own.
-            while (from < stop && *from < 0x80 && plain[*from]) *out++ = char(*from++);
+            while (from < stop && *from < 0x80 && table[*from].plain) *out++ = char(*from++);
             if (from == stop) break;
             const UChar unit = *from;
             if (unit < 0x80 || !utf8 || unit >= 0xFFFE) break;
@@ -728,46 +764,13 @@ int XmlSerializerImpl::writePlainRun(const UChar* text, int i, int length, const
     return int(from - text);
 }
 
-void XmlSerializerImpl::writeEscaped(const UChar* text, int length, int flags) {
-    const bool* plain = PLAIN_UNITS.plain[flags & 0x1F];
-    for (int i = 0; (i = writePlainRun(text, i, length, plain)) < length;) {
+void XmlSerializerImpl::writeEscaped(const UChar* text, int length, Context context) {
+    const Replacement* const table = REPLACEMENTS.units[context];
+    for (int i = 0; (i = writePlainRun(text, i, length, context)) < length;) {
         const UChar unit = text[i];
         if (unit < 0x80) {
+            writeRaw(table[unit].bytes, table[unit].length);
             ++i;
-            if (flags) {
-                switch (unit) {
-                    case u'&': writeRaw("&amp;"); continue;
-                    case u'<': writeRaw("&lt;"); continue;
-                    case u'>': writeRaw("&gt;"); continue;
-                    case u'"':
-                        if (flags & ESCAPE_QUOTE) {
-                            writeRaw("&quot;");
-                            continue;
-                        }
-                        break;
-                    case u'\'':
-                        if (flags & ESCAPE_APOS) {
-                            writeCharRef(unit);
-                            continue;
-                        }
-                        break;
-                    case u'\r': writeCharRef(unit); continue;
-                    case u'\t':
-                    case u'\n':
-                        if (flags & ESCAPE_LINE_ENDS) {
-                            writeCharRef(unit);
-                            continue;
-                        }
-                        break;
-                    default:
-                        if ((flags & ESCAPE_CONTROL) && (unit < 0x20 || unit == 0x7F)) {
-                            writeCharRef(unit);
-                            continue;
-                        }
-                }
-            }
-            // Control characters other than TAB, LF and CR have no place in XML 1.0.
-            if (unit >= 0x20 || unit == u'\t' || unit == u'\n' || unit == u'\r') writeByte(char(unit));
             continue;
         }
         UChar32 c;

@@ -5,13 +5,13 @@
 
 #include "xml/namespaces/NamespaceManager.h"
 
+#include <unicode/ucnv.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-struct UConverter;
 
 namespace VexoCommon {
 
@@ -94,17 +94,14 @@ public:
     /// The generator text of a new serializer.
     static const char16_t DEFAULT_GENERATOR[];
 
-    /// What writeEscaped() replaces; public for the table of plain units that is built from it.
-    enum EscapeFlags {
-        ESCAPE_MARKUP = 0x1,      ///< &, < and >
-        ESCAPE_QUOTE = 0x2,       ///< "
-        ESCAPE_APOS = 0x4,        ///< ' as a reference
-        ESCAPE_CONTROL = 0x8,     ///< U+0000 to U+001F and U+007F as references
-        ESCAPE_LINE_ENDS = 0x10,  ///< TAB, LF and CR as references
-        FLAGS_TEXT = ESCAPE_MARKUP,
-        // A namespace declaration is an attribute: its value is read back normalised as well.
-        FLAGS_NAMESPACE = ESCAPE_MARKUP | ESCAPE_QUOTE | ESCAPE_LINE_ENDS,
-        FLAGS_ATTRIBUTE = ESCAPE_MARKUP | ESCAPE_QUOTE | ESCAPE_LINE_ENDS,
+    /// Where writeEscaped() writes, which fixes what each ASCII unit becomes; public for the
+    /// table of replacements that is built from it. In every context the control characters
+    /// other than TAB, LF and CR are dropped, since XML 1.0 cannot hold them.
+    enum Context {
+        CONTEXT_VERBATIM,   ///< the text of a comment, instruction or declaration: units as they are
+        CONTEXT_TEXT,       ///< character data: &, <, > and CR as references
+        CONTEXT_ATTRIBUTE,  ///< a quoted attribute value: also ", TAB and LF as references
+        CONTEXTS            ///< the number of contexts
     };
 
 private:
@@ -158,13 +155,15 @@ private:
     void writeCharRef(unsigned int codePoint);
     /// Writes the code point in the output encoding; false when the encoding lacks it.
     bool writeEncoded(UChar32 c);
-    void writeEscaped(const UChar* text, int length, int flags);
-    /// Writes text from index i on for as long as its units go out as they stand: ASCII that
-    /// `plain` lets through and, in UTF-8, every character that XML can hold. Returns the index of
+    /// Writes text with the context's replacements; a character that the encoding lacks goes out
+    /// as a reference, one that XML cannot hold as U+FFFD.
+    void writeEscaped(const UChar* text, int length, Context context);
+    /// Writes text from index i on for as long as its units go out as they stand: ASCII that the
+    /// context keeps plain and, in UTF-8, every character that XML can hold. Returns the index of
     /// the first unit that needs more, or length.
-    int writePlainRun(const UChar* text, int i, int length, const bool* plain);
-    void writeEscaped(const UnicodeString& text, int flags) {
-        writeEscaped(text.getBuffer(), text.length(), flags);
+    int writePlainRun(const UChar* text, int i, int length, Context context);
+    void writeEscaped(const UnicodeString& text, Context context) {
+        writeEscaped(text.getBuffer(), text.length(), context);
     }
     /// A name or prefix, which cannot hold a character reference: IO_OUTPUT_ERROR when the encoding lacks
     /// one of its characters.
@@ -213,7 +212,7 @@ private:
     UnicodeString m_encoding;
     UnicodeString m_generator;
     OutputEncoding m_outputEncoding = OUTPUT_UTF8;
-    UConverter* m_shiftJis = nullptr;
+    icu::LocalUConverterPointer m_shiftJis;  // opened on first need
     PendingBytes m_pending;
     std::vector<std::pair<LxName, LxName>> m_tagBindings;  // (prefix, URI) used by the open tag
     /// Names in the output encoding, each in the slot that its id picks; a name that comes to a

@@ -113,6 +113,36 @@ TEST(XmlSerializer, EscapesTextAndAttributeValues) {
               DECLARATION + "<p:e a=\"&lt;&quot;&amp;&#10;&#9;'\" xmlns:p=\"n\">x&lt;y&gt;&amp;z\n!</p:e>");
 }
 
+// Each place where text is written replaces its own set of ASCII characters, and drops the controls
+// that XML cannot hold everywhere.
+TEST(XmlSerializer, EachPlaceReplacesItsOwnCharacters) {
+    static const char16_t SPECIAL[] = u"&<>\"'\t\n\r\x01\x7F";
+    struct Case {
+        const char* what;
+        void (*call)(LxXmlSerializer&);
+        const char* written;
+    };
+    const Case cases[] = {
+        {"text", [](LxXmlSerializer& s) { s.text(SPECIAL); }, "<a>&amp;&lt;&gt;\"'\t\n&#13;\x7F</a>"},
+        {"an attribute value", [](LxXmlSerializer& s) { s.attribute(LxName(), LxName(u"v"), SPECIAL); },
+         "<a v=\"&amp;&lt;&gt;&quot;'&#9;&#10;&#13;\x7F\"/>"},
+        {"a namespace declaration",
+         [](LxXmlSerializer& s) { s.attribute(LxName(), LxName(u"xmlns"), LxName(u"p"), SPECIAL); },
+         "<a xmlns:p=\"&amp;&lt;&gt;&quot;'&#9;&#10;&#13;\x7F\"/>"},
+        {"a comment", [](LxXmlSerializer& s) { s.comment(SPECIAL); }, "<a><!--&<>\"'\t\n\r\x7F--></a>"},
+        {"a processing instruction",
+         [](LxXmlSerializer& s) { s.processingInstruction(u"t " + UnicodeString(SPECIAL)); },
+         "<a><?t &<>\"'\t\n\r\x7F?></a>"},
+    };
+    for (const Case& c : cases) {
+        Writer w;
+        w.s->startTag(LxName(), LxName(u"a"));
+        c.call(*w.s);
+        w.s->endTag(LxName(), LxName(u"a"));
+        EXPECT_EQ(w.finish(), DECLARATION + c.written) << c.what;
+    }
+}
+
 TEST(XmlSerializer, ContentCallsWriteTheirMarkupInsideTheOpenElement) {
     struct Case {
         const char* what;
