@@ -565,6 +565,7 @@ void XmlSerializerImpl::processingInstruction(const UnicodeString& text) {
     if (target == 0 || (target < text.length() && !isXmlWhitespace(text[target])) ||
         (target == 3 && text.tempSubString(0, 3).caseCompare(u"xml", U_FOLD_CASE_DEFAULT) == 0))
         refuseMarkup();
+    requireEncodable(text);
     closeStartTag(false);
     UnicodeString data(text);
     data.findAndReplace(u"?>", u"? >");
@@ -593,6 +594,7 @@ void XmlSerializerImpl::docdecl(const UnicodeString& text) {
     const int end = start + nameLength(text.getBuffer() + start, text.length() - start, true);
     if (end == start || (end < text.length() && !isXmlWhitespace(text[end]) && text[end] != u'['))
         refuseMarkup();
+    requireEncodable(text);
     checkStream();
     writeRaw("<!DOCTYPE");
     if (text.isEmpty() || !u_isspace(text.char32At(0))) writeByte(' ');
@@ -627,22 +629,28 @@ bool XmlSerializerImpl::writeEncoded(UChar32 c) {
         writeByte(char(c));
         return true;
     }
+    char bytes[8];
+    const int n = encode(c, bytes);
+    if (n == 0) return false;
+    writeRaw(bytes, size_t(n));
+    return true;
+}
+
+int XmlSerializerImpl::encode(UChar32 c, char* bytes) {
     switch (m_outputEncoding) {
         case OUTPUT_UTF8: {
-            char bytes[4];
             int n = 0;
             U8_APPEND_UNSAFE(bytes, n, c);
-            writeRaw(bytes, size_t(n));
-            return true;
+            return n;
         }
-        case OUTPUT_ASCII: return false;
+        case OUTPUT_ASCII: return 0;
         case OUTPUT_SHIFT_JIS: {
             UErrorCode status = U_ZERO_ERROR;
             if (m_shiftJis.isNull()) {
                 icu::LocalUConverterPointer converter(ucnv_open("cp932", &status));
                 if (U_FAILURE(status)) {
                     requireMemory(status);
-                    return false;
+                    return 0;
                 }
                 ucnv_setFromUCallBack(converter.getAlias(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr,
                                       nullptr, &status);
@@ -652,16 +660,23 @@ bool XmlSerializerImpl::writeEncoded(UChar32 c) {
             UChar units[2];
             int length = 0;
             U16_APPEND_UNSAFE(units, length, c);
-            char bytes[8];
             ucnv_resetFromUnicode(m_shiftJis.getAlias());
-            const int32_t n =
-                ucnv_fromUChars(m_shiftJis.getAlias(), bytes, sizeof bytes, units, length, &status);
-            if (U_FAILURE(status) || n <= 0) return false;
-            writeRaw(bytes, size_t(n));
-            return true;
+            const int32_t n = ucnv_fromUChars(m_shiftJis.getAlias(), bytes, 8, units, length, &status);
+            return U_FAILURE(status) || n <= 0 ? 0 : n;
         }
     }
-    return false;
+    return 0;
+}
+
+void XmlSerializerImpl::requireEncodable(const UnicodeString& text) {
+    if (m_outputEncoding == OUTPUT_UTF8) return;
+    char bytes[8];
+    for (int i = 0; i < text.length();) {
+        UChar32 c = text.char32At(i);
+        i += U16_LENGTH(c);
+        if (!isLegalChar(c)) c = 0xFFFD;  // as it would be written
+        if (c >= 0x80 && encode(c, bytes) == 0) refuseMarkup();
+    }
 }
 
 namespace {

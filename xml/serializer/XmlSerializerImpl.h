@@ -155,6 +155,12 @@ private:
     void writeCharRef(unsigned int codePoint);
     /// Writes the code point in the output encoding; false when the encoding lacks it.
     bool writeEncoded(UChar32 c);
+    /// The bytes of c (not ASCII) in the output encoding, put in bytes (room for 8); 0 when the
+    /// encoding lacks it.
+    int encode(UChar32 c, char* bytes);
+    /// Raises 0x1007 unless the output encoding holds every character of text as it would be
+    /// written: markup's own text (an instruction, the document type) can hold no reference.
+    void requireEncodable(const UnicodeString& text);
     /// Writes text with the context's replacements; a character that the encoding lacks goes out
     /// as a reference, one that XML cannot hold as U+FFFD.
     void writeEscaped(const UChar* text, int length, Context context);

@@ -389,6 +389,43 @@ TEST(XmlSerializer, NamesThatAreNoXmlNamesAreRefusedBeforeAnythingOfThemIsWritte
     }
 }
 
+TEST(XmlSerializer, MarkupWhoseTextTheEncodingCannotHoldIsRefused) {
+    // An instruction or a document type holds no references, so a character that the encoding
+    // lacks cannot be written there; in text it goes out as a reference.
+    struct Case {
+        const char16_t* encoding;
+        void (*call)(LxXmlSerializer&);
+        bool written;
+    };
+    const Case cases[] = {
+        {u"US-ASCII", [](LxXmlSerializer& s) { s.processingInstruction(u"p caf\u00E9"); }, false},
+        {u"US-ASCII", [](LxXmlSerializer& s) { s.processingInstruction(u"p\u00E9 x"); }, false},
+        {u"US-ASCII", [](LxXmlSerializer& s) { s.docdecl(u"r\u00E9"); }, false},
+        {u"Shift_JIS", [](LxXmlSerializer& s) { s.processingInstruction(u"p \u00E9"); }, false},
+        {u"Shift_JIS", [](LxXmlSerializer& s) { s.processingInstruction(u"p \u65E5\u672C"); }, true},
+        {u"US-ASCII", [](LxXmlSerializer& s) { s.processingInstruction(u"p plain"); }, true},
+    };
+    for (const Case& c : cases) {
+        Writer w(c.encoding);
+        bool refused = false;
+        try {
+            c.call(*w.s);
+        } catch (const LxError& e) {
+            EXPECT_EQ(e.getErrorCode(), IO_OUTPUT_ERROR);
+            refused = true;
+        }
+        EXPECT_EQ(refused, !c.written) << utf8(UnicodeString(c.encoding));
+        w.s->startTag(LxName(), LxName(u"r"))->text(u"caf\u00E9");
+        const std::string out = w.finish();
+        if (!c.written) {
+            EXPECT_EQ(out.find("<?p"), std::string::npos) << out;
+            EXPECT_EQ(out.find("<!DOCTYPE"), std::string::npos) << out;
+        }
+        if (UnicodeString(c.encoding) == u"US-ASCII")
+            EXPECT_NE(out.find("<r>caf&#233;</r>"), std::string::npos) << out;
+    }
+}
+
 TEST(XmlSerializer, ADocumentHoldsOneElementAndNoTextAtItsTop) {
     struct Case {
         const char* what;
