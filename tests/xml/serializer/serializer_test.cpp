@@ -421,8 +421,9 @@ TEST(XmlSerializer, MarkupWhoseTextTheEncodingCannotHoldIsRefused) {
             EXPECT_EQ(out.find("<?p"), std::string::npos) << out;
             EXPECT_EQ(out.find("<!DOCTYPE"), std::string::npos) << out;
         }
-        if (UnicodeString(c.encoding) == u"US-ASCII")
+        if (UnicodeString(c.encoding) == u"US-ASCII") {
             EXPECT_NE(out.find("<r>caf&#233;</r>"), std::string::npos) << out;
+        }
     }
 }
 
