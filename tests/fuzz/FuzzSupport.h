@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -104,6 +106,16 @@ public:
     HeldNames(const HeldNames&) = delete;
     HeldNames& operator=(const HeldNames&) = delete;
 };
+
+/// Ends the run so that the engine keeps the input, with what failed and the two texts behind it.
+[[noreturn]] inline void fail(const char* what, const char* firstName, const icu::UnicodeString& first,
+                              const char* secondName, const icu::UnicodeString& second) {
+    std::string a, b;
+    first.toUTF8String(a);
+    second.toUTF8String(b);
+    std::fprintf(stderr, "%s\n--- %s\n%s\n--- %s\n%s\n", what, firstName, a.c_str(), secondName, b.c_str());
+    std::abort();
+}
 
 /// A small hash, for telling inputs apart in the URIs that a run makes up.
 inline unsigned hash(std::string_view bytes) {

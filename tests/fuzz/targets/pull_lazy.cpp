@@ -59,11 +59,7 @@ void step(LxNode*& node, std::uint8_t op) {
 }
 
 void fail(const char* what, const UnicodeString& whole, const UnicodeString& lazy) {
-    std::string a, b;
-    whole.toUTF8String(a);
-    lazy.toUTF8String(b);
-    std::fprintf(stderr, "%s\n--- loaded whole\n%s\n--- walked lazily\n%s\n", what, a.c_str(), b.c_str());
-    std::abort();
+    pavofuzz::fail(what, "loaded whole", whole, "walked lazily", lazy);
 }
 
 }  // namespace

@@ -20,11 +20,7 @@ using namespace VexoCommon;
 namespace {
 
 void fail(const char* what, const UnicodeString& first, const UnicodeString& second) {
-    std::string a, b;
-    first.toUTF8String(a);
-    second.toUTF8String(b);
-    std::fprintf(stderr, "%s\n--- first\n%s\n--- second\n%s\n", what, a.c_str(), b.c_str());
-    std::abort();
+    pavofuzz::fail(what, "first", first, "second", second);
 }
 
 // The document saved in encoding, loaded again, and saved as a string.
