@@ -22,6 +22,15 @@ bool isPlainAhead(UChar u) {
     return (u > 0x20 && u < 0x7F) || isPlainNonAscii(u);
 }
 
+// The value of a digit of a character reference, or -1 for a character that ends the digits.
+int charRefDigit(UChar32 c, bool hex) {
+    if (c >= '0' && c <= '9') return int(c - '0');
+    if (!hex) return -1;
+    if (c >= 'a' && c <= 'f') return int(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return int(c - 'A' + 10);
+    return -1;
+}
+
 }  // namespace
 
 LxName XmlLexer::readName() {
@@ -237,57 +246,58 @@ void XmlLexer::expandInAttribute(UnicodeString& value) {
 }
 
 LxName XmlLexer::parseReference(UnicodeString& out, UnicodeString* text, bool* isCharRef) {
-    UChar32 c = read();
+    const UChar32 c = read();
     if (c == '#') {
         if (isCharRef) *isCharRef = true;
-        UnicodeString raw;
-        c = read();
-        const bool hex = c == 'x';
-        if (hex) {
-            raw.append(u'x');
-            c = read();
-        }
-        long value = 0;
-        int digits = 0;
-        bool overflow = false;
-        for (;; c = read()) {
-            int digit;
-            if (c >= '0' && c <= '9')
-                digit = int(c - '0');
-            else if (hex && c >= 'a' && c <= 'f')
-                digit = int(c - 'a' + 10);
-            else if (hex && c >= 'A' && c <= 'F')
-                digit = int(c - 'A' + 10);
-            else
-                break;
-            raw.append(c);
-            ++digits;
-            // Once past the last code point the value stays out of range: no overflow.
-            if (!overflow) {
-                value = value * (hex ? 16 : 10) + digit;
-                if (value > 0x10FFFF) overflow = true;
-            }
-        }
-        if (digits == 0 || c != ';') {
-            UnicodeString shown(raw);
-            shown.append(xmlCharText(c));
-            // The character that ended the digits is not swallowed: it may be markup.
-            if (c != END && c != ';') unread(c);
-            reportError(isXmlWhitespace(c) ? XML_WHITESPACE_IN_CHAR_REF : XML_INVALID_CHAR_REF, shown);
-            if (digits == 0) return LxName();
-        }
-        const UChar32 ch = overflow ? -1 : UChar32(value);
-        if (!m_features[LxXmlParser::NO_CHARACTER_CHECK] && !isXmlChar(ch)) {
-            UnicodeString shown(u"&#");
-            reportError(XML_INVALID_CHARACTER, shown.append(raw).append(u';'));
-        }
-        if (!overflow) out.append(ch);
+        parseCharacterReference(out);
         return LxName();
     }
     if (c != END) unread(c);
+    return parseEntityReference(text);
+}
+
+void XmlLexer::parseCharacterReference(UnicodeString& out) {
+    UnicodeString raw;
+    UChar32 c = read();
+    const bool hex = c == 'x';
+    if (hex) {
+        raw.append(u'x');
+        c = read();
+    }
+    long value = 0;
+    int digits = 0;
+    bool overflow = false;
+    for (;; c = read()) {
+        const int digit = charRefDigit(c, hex);
+        if (digit < 0) break;
+        raw.append(c);
+        ++digits;
+        // Once past the last code point the value stays out of range: no overflow.
+        if (!overflow) {
+            value = value * (hex ? 16 : 10) + digit;
+            if (value > 0x10FFFF) overflow = true;
+        }
+    }
+    if (digits == 0 || c != ';') {
+        UnicodeString shown(raw);
+        shown.append(xmlCharText(c));
+        // The character that ended the digits is not swallowed: it may be markup.
+        if (c != END && c != ';') unread(c);
+        reportError(isXmlWhitespace(c) ? XML_WHITESPACE_IN_CHAR_REF : XML_INVALID_CHAR_REF, shown);
+        if (digits == 0) return;
+    }
+    const UChar32 ch = overflow ? -1 : UChar32(value);
+    if (!m_features[LxXmlParser::NO_CHARACTER_CHECK] && !isXmlChar(ch)) {
+        UnicodeString shown(u"&#");
+        reportError(XML_INVALID_CHARACTER, shown.append(raw).append(u';'));
+    }
+    if (!overflow) out.append(ch);
+}
+
+LxName XmlLexer::parseEntityReference(UnicodeString* text) {
     const LxName name = readName();
     if (name.isEmpty()) reportError(XML_EMPTY_ENTITY_NAME);
-    c = read();
+    const UChar32 c = read();
     if (c != ';') {
         UnicodeString shown(u"&");
         reportError(XML_INVALID_ENTITY_REFERENCE, shown.append(name.toString()).append(xmlCharText(c)));

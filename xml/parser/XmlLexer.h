@@ -98,6 +98,12 @@ private:
     void copyEntityValueReference(UnicodeString& value, UnicodeString* raw);
     /// After "&" in an attribute value: the entity's text is read in front of the input.
     void expandInAttribute(UnicodeString& value);
+    /// After "&#": appends the referenced character to out, reporting a malformed reference or a
+    /// character that XML does not allow.
+    void parseCharacterReference(UnicodeString& out);
+    /// After "&" and a character other than "#": reads the name and its ";", and gives the name
+    /// and, when text is given, the entity's text in text.
+    LxName parseEntityReference(UnicodeString* text);
     void readTextDeclaration();
 
     XmlInputStack m_in;
