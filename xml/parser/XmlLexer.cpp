@@ -142,31 +142,20 @@ bool XmlLexer::skipWhitespace() {
 }
 
 void XmlLexer::readLiteralInto(UnicodeString& value, XmlLiteralMode mode, UnicodeString* raw) {
-    UChar32 q = read();
-    UChar32 terminator = q;
-    if (q != '"' && q != '\'') {
-        if (q != END) unread(q);
-        terminator = ' ';
-        if (mode != LITERAL_RECOVERY) reportError(XML_MISSING_QUOTE);
-    } else if (raw) {
-        raw->append(q);
-    }
+    const UChar32 q = openLiteral(mode, raw);
+    const UChar32 terminator = q == '"' || q == '\'' ? q : ' ';
     const int valueStart = value.length();
     // Only a terminator of the literal's own input ends it: a quote in an entity's text does not.
     const size_t ownLevel = m_in.depth();
     bool endFirst = false;
-    const bool entityValue = mode == LITERAL_ENTITY_VALUE;
     // An entity's value and public identifier expand character references but keep entity
     // references, and keep white space as written.
-    const bool entityText = entityValue || mode == LITERAL_ENTITY;
+    const bool entityText = mode == LITERAL_ENTITY_VALUE || mode == LITERAL_ENTITY;
     for (;;) {
         if (mode == LITERAL_ATTRIBUTE && terminator != ' ') m_in.scanRun(value, CC_ATTRIBUTE);
         const UChar32 c = read();
         if (c == END) {
-            if (mode == LITERAL_RECOVERY)
-                endFirst = true;
-            else if (!m_in.halted())
-                reportError(XML_UNTERMINATED_LITERAL, xmlCharText(q));
+            endFirst = endUnterminatedLiteral(mode, q);
             break;
         }
         const bool own = m_in.depth() <= ownLevel;
@@ -178,26 +167,8 @@ void XmlLexer::readLiteralInto(UnicodeString& value, XmlLiteralMode mode, Unicod
                 raw->append(c);
             break;
         }
-        if (c == '&' && entityText) {
-            copyEntityValueReference(value, raw && own ? raw : nullptr);
+        if ((c == '&' || c == '%') && readLiteralReference(c, value, mode, raw && own ? raw : nullptr))
             continue;
-        }
-        if (c == '&' && mode == LITERAL_ATTRIBUTE) {
-            expandInAttribute(value);
-            continue;
-        }
-        if (c == '%' && entityValue && (m_externalSubset || m_in.inExternalEntity())) {
-            // Outside the internal subset (in the external subset, or in an external parameter
-            // entity that the internal subset reads) a parameter reference in an entity value
-            // stands for the parameter entity's text, as the character-entity files of published
-            // DTDs rely on.
-            const UChar32 next = read();
-            if (next != END) unread(next);
-            if (isNameStartChar(next)) {
-                readParameterReference(true);
-                continue;
-            }
-        }
         if (raw && own) raw->append(c);
         if (c == '<' && mode == LITERAL_ATTRIBUTE) reportError(XML_LESS_THAN_IN_ATTRIBUTE);
         if ((c == 0x09 || c == 0x0A || c == 0x0D) && !entityText)
@@ -209,6 +180,46 @@ void XmlLexer::readLiteralInto(UnicodeString& value, XmlLiteralMode mode, Unicod
         value.insert(valueStart, q);
         if (!endFirst) value.append(q);
     }
+}
+
+UChar32 XmlLexer::openLiteral(XmlLiteralMode mode, UnicodeString* raw) {
+    const UChar32 q = read();
+    if (q == '"' || q == '\'') {
+        if (raw) raw->append(q);
+        return q;
+    }
+    if (q != END) unread(q);
+    if (mode != LITERAL_RECOVERY) reportError(XML_MISSING_QUOTE);
+    return q;
+}
+
+bool XmlLexer::endUnterminatedLiteral(XmlLiteralMode mode, UChar32 q) {
+    if (mode == LITERAL_RECOVERY) return true;
+    if (!m_in.halted()) reportError(XML_UNTERMINATED_LITERAL, xmlCharText(q));
+    return false;
+}
+
+bool XmlLexer::readLiteralReference(UChar32 c, UnicodeString& value, XmlLiteralMode mode,
+                                    UnicodeString* raw) {
+    const bool entityValue = mode == LITERAL_ENTITY_VALUE;
+    if (c == '&') {
+        if (entityValue || mode == LITERAL_ENTITY) {
+            copyEntityValueReference(value, raw);
+            return true;
+        }
+        if (mode != LITERAL_ATTRIBUTE) return false;
+        expandInAttribute(value);
+        return true;
+    }
+    if (!entityValue || !(m_externalSubset || m_in.inExternalEntity())) return false;
+    // Outside the internal subset (in the external subset, or in an external parameter entity
+    // that the internal subset reads) a parameter reference in an entity value stands for the
+    // parameter entity's text, as the character-entity files of published DTDs rely on.
+    const UChar32 next = read();
+    if (next != END) unread(next);
+    if (!isNameStartChar(next)) return false;
+    readParameterReference(true);
+    return true;
 }
 
 void XmlLexer::copyEntityValueReference(UnicodeString& value, UnicodeString* raw) {
