@@ -115,79 +115,86 @@ UChar32 XmlDtdScanner::readDoctypeExternalId(const UnicodeString& head, Doctype&
 }
 
 void XmlDtdScanner::scanDeclarations(bool external) {
-    int depth = 1;
-    // The included sections that external entities open in the internal subset (the external
-    // subset's own loop counts its sections itself).
-    int includeDepth = 0;
-    UChar32 quote = 0;
-    bool comment = false, pi = false;
+    SubsetScan scan;
     for (;;) {
         const UChar32 c = read();
         if (c == END) {
             if (!external && !m_lex.in().halted()) reportError(XML_UNTERMINATED_DECLARATION, u"DOCTYPE");
             return;
         }
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (comment) {
-            if (c == '>' && textEndsWith(u"--")) {
-                comment = false;
-                --depth;
-            }
-        } else if (pi) {
-            if (c == '>' && textEndsWith(u"?")) {
-                pi = false;
-                --depth;
-            }
+        if (scan.quote || scan.comment || scan.pi) {
+            passQuotedOrComment(c, scan);
         } else {
-            switch (c) {
-                case '<': ++depth; break;
-                case '>': --depth; break;
-                case '"':
-                case '\'': quote = c; break;
-                case '-':
-                    if (textEndsWith(u"<!-")) comment = true;
-                    break;
-                case '?':
-                    if (textEndsWith(u"<")) pi = true;
-                    break;
-                case '%': m_lex.readParameterReference(external); continue;
-                case '[':
-                    // Conditional sections belong to the external subset and its entities. One
-                    // that an external entity brings into the internal subset is read as the
-                    // external subset reads its own: its markup and an ignored section's content
-                    // are left out of the text, and the "<" counted above no longer counts.
-                    if (!external && textEndsWith(u"<!")) {
-                        if (!m_lex.in().inExternalEntity()) {
-                            reportError(XML_UNEXPECTED_MARKED_SECTION);
-                            break;
-                        }
-                        m_text.truncate(m_text.length() - 2);
-                        --depth;
-                        parseConditionalSection(includeDepth);
-                        continue;
-                    }
-                    break;
-                case ']':
-                    if (closeIncludedSection(includeDepth)) continue;
-                    break;
-                case 'Y':
-                    if (textEndsWith(u"<!ENTIT")) {
-                        m_text.append(c);
-                        parseEntityDecl();
-                        if (textEndsWith(u">") && --depth == 0) {
-                            m_text.truncate(m_text.length() - 1);
-                            return;
-                        }
-                        continue;
-                    }
-                    break;
-                default: break;
-            }
+            const SubsetStep step = scanMarkup(c, external, scan);
+            if (step == SubsetStep::DONE) return;
+            if (step == SubsetStep::TAKEN) continue;
         }
-        if (depth == 0) return;
+        if (scan.depth == 0) return;
         m_text.append(c);
     }
+}
+
+void XmlDtdScanner::passQuotedOrComment(UChar32 c, SubsetScan& scan) const {
+    if (scan.quote) {
+        if (c == scan.quote) scan.quote = 0;
+        return;
+    }
+    if (c != '>') return;
+    if (scan.comment && textEndsWith(u"--")) {
+        scan.comment = false;
+        --scan.depth;
+    } else if (scan.pi && textEndsWith(u"?")) {
+        scan.pi = false;
+        --scan.depth;
+    }
+}
+
+XmlDtdScanner::SubsetStep XmlDtdScanner::scanMarkup(UChar32 c, bool external, SubsetScan& scan) {
+    switch (c) {
+        case '<': ++scan.depth; break;
+        case '>': --scan.depth; break;
+        case '"':
+        case '\'': scan.quote = c; break;
+        case '-':
+            if (textEndsWith(u"<!-")) scan.comment = true;
+            break;
+        case '?':
+            if (textEndsWith(u"<")) scan.pi = true;
+            break;
+        case '%': m_lex.readParameterReference(external); return SubsetStep::TAKEN;
+        case '[':
+            // Conditional sections belong to the external subset and its entities. One that an
+            // external entity brings into the internal subset is read as the external subset
+            // reads its own: its markup and an ignored section's content are left out of the
+            // text, and the "<" counted before no longer counts.
+            if (!external && textEndsWith(u"<!")) {
+                if (!m_lex.in().inExternalEntity()) {
+                    reportError(XML_UNEXPECTED_MARKED_SECTION);
+                    break;
+                }
+                m_text.truncate(m_text.length() - 2);
+                --scan.depth;
+                parseConditionalSection(scan.includeDepth);
+                return SubsetStep::TAKEN;
+            }
+            break;
+        case ']':
+            if (closeIncludedSection(scan.includeDepth)) return SubsetStep::TAKEN;
+            break;
+        case 'Y':
+            if (textEndsWith(u"<!ENTIT")) {
+                m_text.append(c);
+                parseEntityDecl();
+                if (textEndsWith(u">") && --scan.depth == 0) {
+                    m_text.truncate(m_text.length() - 1);
+                    return SubsetStep::DONE;
+                }
+                return SubsetStep::TAKEN;
+            }
+            break;
+        default: break;
+    }
+    return SubsetStep::APPEND;
 }
 
 void XmlDtdScanner::parseEntityDecl() {

@@ -45,6 +45,22 @@ private:
     void reportError(unsigned short code, const UnicodeString& a = UnicodeString()) {
         m_errors.reportError(code, a);
     }
+    /// Where scanDeclarations stands in a subset's text.
+    struct SubsetScan {
+        int depth = 1;  // the "<" not yet closed, the document type declaration's own among them
+        // The included sections that external entities open in the internal subset (the
+        // external subset's own loop counts its sections itself).
+        int includeDepth = 0;
+        UChar32 quote = 0;  // the quote of the literal being passed over, if any
+        bool comment = false, pi = false;
+    };
+    /// What scanDeclarations does with a character after scanMarkup: keep it in the text, go on
+    /// without it (it was read with what it starts), or stop at the end of the subset.
+    enum class SubsetStep { APPEND, TAKEN, DONE };
+    /// A character inside a literal, comment or processing instruction: only its end counts.
+    void passQuotedOrComment(UChar32 c, SubsetScan& scan) const;
+    /// A character of the subset's markup outside literals, comments and instructions.
+    SubsetStep scanMarkup(UChar32 c, bool external, SubsetScan& scan);
     /// The SYSTEM or PUBLIC identifier of a document type declaration after its root name, into
     /// doctype; gives the character after it.
     UChar32 readDoctypeExternalId(const UnicodeString& head, Doctype& doctype);

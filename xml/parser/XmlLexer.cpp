@@ -22,6 +22,15 @@ bool isPlainAhead(UChar u) {
     return (u > 0x20 && u < 0x7F) || isPlainNonAscii(u);
 }
 
+// The value of a digit of a character reference, or -1 for a character that ends the digits.
+int charRefDigit(UChar32 c, bool hex) {
+    if (c >= '0' && c <= '9') return int(c - '0');
+    if (!hex) return -1;
+    if (c >= 'a' && c <= 'f') return int(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return int(c - 'A' + 10);
+    return -1;
+}
+
 }  // namespace
 
 LxName XmlLexer::readName() {
@@ -133,31 +142,20 @@ bool XmlLexer::skipWhitespace() {
 }
 
 void XmlLexer::readLiteralInto(UnicodeString& value, XmlLiteralMode mode, UnicodeString* raw) {
-    UChar32 q = read();
-    UChar32 terminator = q;
-    if (q != '"' && q != '\'') {
-        if (q != END) unread(q);
-        terminator = ' ';
-        if (mode != LITERAL_RECOVERY) reportError(XML_MISSING_QUOTE);
-    } else if (raw) {
-        raw->append(q);
-    }
+    const UChar32 q = openLiteral(mode, raw);
+    const UChar32 terminator = q == '"' || q == '\'' ? q : ' ';
     const int valueStart = value.length();
     // Only a terminator of the literal's own input ends it: a quote in an entity's text does not.
     const size_t ownLevel = m_in.depth();
     bool endFirst = false;
-    const bool entityValue = mode == LITERAL_ENTITY_VALUE;
     // An entity's value and public identifier expand character references but keep entity
     // references, and keep white space as written.
-    const bool entityText = entityValue || mode == LITERAL_ENTITY;
+    const bool entityText = mode == LITERAL_ENTITY_VALUE || mode == LITERAL_ENTITY;
     for (;;) {
         if (mode == LITERAL_ATTRIBUTE && terminator != ' ') m_in.scanRun(value, CC_ATTRIBUTE);
         const UChar32 c = read();
         if (c == END) {
-            if (mode == LITERAL_RECOVERY)
-                endFirst = true;
-            else if (!m_in.halted())
-                reportError(XML_UNTERMINATED_LITERAL, xmlCharText(q));
+            endFirst = endUnterminatedLiteral(mode, q);
             break;
         }
         const bool own = m_in.depth() <= ownLevel;
@@ -169,26 +167,8 @@ void XmlLexer::readLiteralInto(UnicodeString& value, XmlLiteralMode mode, Unicod
                 raw->append(c);
             break;
         }
-        if (c == '&' && entityText) {
-            copyEntityValueReference(value, raw && own ? raw : nullptr);
+        if ((c == '&' || c == '%') && readLiteralReference(c, value, mode, raw && own ? raw : nullptr))
             continue;
-        }
-        if (c == '&' && mode == LITERAL_ATTRIBUTE) {
-            expandInAttribute(value);
-            continue;
-        }
-        if (c == '%' && entityValue && (m_externalSubset || m_in.inExternalEntity())) {
-            // Outside the internal subset (in the external subset, or in an external parameter
-            // entity that the internal subset reads) a parameter reference in an entity value
-            // stands for the parameter entity's text, as the character-entity files of published
-            // DTDs rely on.
-            const UChar32 next = read();
-            if (next != END) unread(next);
-            if (isNameStartChar(next)) {
-                readParameterReference(true);
-                continue;
-            }
-        }
         if (raw && own) raw->append(c);
         if (c == '<' && mode == LITERAL_ATTRIBUTE) reportError(XML_LESS_THAN_IN_ATTRIBUTE);
         if ((c == 0x09 || c == 0x0A || c == 0x0D) && !entityText)
@@ -200,6 +180,46 @@ void XmlLexer::readLiteralInto(UnicodeString& value, XmlLiteralMode mode, Unicod
         value.insert(valueStart, q);
         if (!endFirst) value.append(q);
     }
+}
+
+UChar32 XmlLexer::openLiteral(XmlLiteralMode mode, UnicodeString* raw) {
+    const UChar32 q = read();
+    if (q == '"' || q == '\'') {
+        if (raw) raw->append(q);
+        return q;
+    }
+    if (q != END) unread(q);
+    if (mode != LITERAL_RECOVERY) reportError(XML_MISSING_QUOTE);
+    return q;
+}
+
+bool XmlLexer::endUnterminatedLiteral(XmlLiteralMode mode, UChar32 q) {
+    if (mode == LITERAL_RECOVERY) return true;
+    if (!m_in.halted()) reportError(XML_UNTERMINATED_LITERAL, xmlCharText(q));
+    return false;
+}
+
+bool XmlLexer::readLiteralReference(UChar32 c, UnicodeString& value, XmlLiteralMode mode,
+                                    UnicodeString* raw) {
+    const bool entityValue = mode == LITERAL_ENTITY_VALUE;
+    if (c == '&') {
+        if (entityValue || mode == LITERAL_ENTITY) {
+            copyEntityValueReference(value, raw);
+            return true;
+        }
+        if (mode != LITERAL_ATTRIBUTE) return false;
+        expandInAttribute(value);
+        return true;
+    }
+    if (!entityValue || !(m_externalSubset || m_in.inExternalEntity())) return false;
+    // Outside the internal subset (in the external subset, or in an external parameter entity
+    // that the internal subset reads) a parameter reference in an entity value stands for the
+    // parameter entity's text, as the character-entity files of published DTDs rely on.
+    const UChar32 next = read();
+    if (next != END) unread(next);
+    if (!isNameStartChar(next)) return false;
+    readParameterReference(true);
+    return true;
 }
 
 void XmlLexer::copyEntityValueReference(UnicodeString& value, UnicodeString* raw) {
@@ -237,57 +257,58 @@ void XmlLexer::expandInAttribute(UnicodeString& value) {
 }
 
 LxName XmlLexer::parseReference(UnicodeString& out, UnicodeString* text, bool* isCharRef) {
-    UChar32 c = read();
+    const UChar32 c = read();
     if (c == '#') {
         if (isCharRef) *isCharRef = true;
-        UnicodeString raw;
-        c = read();
-        const bool hex = c == 'x';
-        if (hex) {
-            raw.append(u'x');
-            c = read();
-        }
-        long value = 0;
-        int digits = 0;
-        bool overflow = false;
-        for (;; c = read()) {
-            int digit;
-            if (c >= '0' && c <= '9')
-                digit = int(c - '0');
-            else if (hex && c >= 'a' && c <= 'f')
-                digit = int(c - 'a' + 10);
-            else if (hex && c >= 'A' && c <= 'F')
-                digit = int(c - 'A' + 10);
-            else
-                break;
-            raw.append(c);
-            ++digits;
-            // Once past the last code point the value stays out of range: no overflow.
-            if (!overflow) {
-                value = value * (hex ? 16 : 10) + digit;
-                if (value > 0x10FFFF) overflow = true;
-            }
-        }
-        if (digits == 0 || c != ';') {
-            UnicodeString shown(raw);
-            shown.append(xmlCharText(c));
-            // The character that ended the digits is not swallowed: it may be markup.
-            if (c != END && c != ';') unread(c);
-            reportError(isXmlWhitespace(c) ? XML_WHITESPACE_IN_CHAR_REF : XML_INVALID_CHAR_REF, shown);
-            if (digits == 0) return LxName();
-        }
-        const UChar32 ch = overflow ? -1 : UChar32(value);
-        if (!m_features[LxXmlParser::NO_CHARACTER_CHECK] && !isXmlChar(ch)) {
-            UnicodeString shown(u"&#");
-            reportError(XML_INVALID_CHARACTER, shown.append(raw).append(u';'));
-        }
-        if (!overflow) out.append(ch);
+        parseCharacterReference(out);
         return LxName();
     }
     if (c != END) unread(c);
+    return parseEntityReference(text);
+}
+
+void XmlLexer::parseCharacterReference(UnicodeString& out) {
+    UnicodeString raw;
+    UChar32 c = read();
+    const bool hex = c == 'x';
+    if (hex) {
+        raw.append(u'x');
+        c = read();
+    }
+    long value = 0;
+    int digits = 0;
+    bool overflow = false;
+    for (;; c = read()) {
+        const int digit = charRefDigit(c, hex);
+        if (digit < 0) break;
+        raw.append(c);
+        ++digits;
+        // Once past the last code point the value stays out of range: no overflow.
+        if (!overflow) {
+            value = value * (hex ? 16 : 10) + digit;
+            if (value > 0x10FFFF) overflow = true;
+        }
+    }
+    if (digits == 0 || c != ';') {
+        UnicodeString shown(raw);
+        shown.append(xmlCharText(c));
+        // The character that ended the digits is not swallowed: it may be markup.
+        if (c != END && c != ';') unread(c);
+        reportError(isXmlWhitespace(c) ? XML_WHITESPACE_IN_CHAR_REF : XML_INVALID_CHAR_REF, shown);
+        if (digits == 0) return;
+    }
+    const UChar32 ch = overflow ? -1 : UChar32(value);
+    if (!m_features[LxXmlParser::NO_CHARACTER_CHECK] && !isXmlChar(ch)) {
+        UnicodeString shown(u"&#");
+        reportError(XML_INVALID_CHARACTER, shown.append(raw).append(u';'));
+    }
+    if (!overflow) out.append(ch);
+}
+
+LxName XmlLexer::parseEntityReference(UnicodeString* text) {
     const LxName name = readName();
     if (name.isEmpty()) reportError(XML_EMPTY_ENTITY_NAME);
-    c = read();
+    const UChar32 c = read();
     if (c != ';') {
         UnicodeString shown(u"&");
         reportError(XML_INVALID_ENTITY_REFERENCE, shown.append(name.toString()).append(xmlCharText(c)));

@@ -98,6 +98,21 @@ private:
     void copyEntityValueReference(UnicodeString& value, UnicodeString* raw);
     /// After "&" in an attribute value: the entity's text is read in front of the input.
     void expandInAttribute(UnicodeString& value);
+    /// Reads a literal's opening quote, which raw receives; without one, the character stays to be
+    /// read and the quote's absence is reported (except in recovery). Gives what was read.
+    UChar32 openLiteral(XmlLiteralMode mode, UnicodeString* raw);
+    /// At the end of the input inside a literal opened by q: reports it unless in recovery, and
+    /// gives whether the end came before the closing quote of a recovered literal.
+    bool endUnterminatedLiteral(XmlLiteralMode mode, UChar32 q);
+    /// After "&" or "%" (c) in a literal: reads the reference as the mode wants it and gives true,
+    /// or gives false when c stands for itself.
+    bool readLiteralReference(UChar32 c, UnicodeString& value, XmlLiteralMode mode, UnicodeString* raw);
+    /// After "&#": appends the referenced character to out, reporting a malformed reference or a
+    /// character that XML does not allow.
+    void parseCharacterReference(UnicodeString& out);
+    /// After "&" and a character other than "#": reads the name and its ";", and gives the name
+    /// and, when text is given, the entity's text in text.
+    LxName parseEntityReference(UnicodeString* text);
     void readTextDeclaration();
 
     XmlInputStack m_in;
