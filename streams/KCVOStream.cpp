@@ -96,49 +96,41 @@ static unsigned convertStep(platform::KcvConvContext& r, char* output, const cha
     return r.outputBytes;
 }
 
-// Converts the units in the put area; with atEnd also what waits (a NUL, a lead surrogate, an
-// odd byte) and the closing shift sequence. False when nothing can be converted.
-bool LxKCVOStreamBuf::convertPending(bool atEnd) {
-    if (!m_state || pbase() == nullptr) return false;
+bool LxKCVOStreamBuf::overLimit(unsigned more) const {
+    return m_limit && m_outputLength + more > m_limit;
+}
+
+// A NUL before a line feed becomes zero bytes as wide as one character; returns their count.
+unsigned LxKCVOStreamBuf::writeNulWidth(unsigned capacity) {
     State& s = *m_state;
-    std::size_t bytes = static_cast<std::size_t>(pptr() - pbase());
-    std::u16string units(bytes / 2, u'\0');
-    std::memcpy(units.data(), s.input, units.size() * 2);
-    bool oddByte = bytes % 2 != 0;
-    char odd = oddByte ? s.input[bytes - 1] : 0;
-    std::size_t held = 0;
-    if (!atEnd && !units.empty() && (units.back() == NUL || isLeadSurrogate(units.back()))) held = 1;
-    // An incomplete unit at the very end is malformed text.
-    if (atEnd && oddByte) {
-        units.push_back(REPLACEMENT);
-        oddByte = false;
-    }
-    std::size_t available = units.size() - held;
+    unsigned used = 0;
+    const unsigned width = convertStep(s.record, s.output, &SPACE, 1, capacity, used, false);
+    const std::string zeros(width, '\0');
+    if (!overLimit(width)) emit(zeros.data(), width);
+    return width;
+}
+
+// Converts units[0, available) a step at a time, each as long as fits under the limit, and
+// stops once the output passes it. With atEnd the converter is told that the last run is final.
+void LxKCVOStreamBuf::convertUnits(const char16_t* units, std::size_t available, bool atEnd) {
+    State& s = *m_state;
     std::size_t consumed = 0;
-    while (consumed < available) {
+    while (consumed < available && !overLimit(0)) {
         unsigned capacity = BLOCK_SIZE;
-        if (m_limit) {
-            if (m_outputLength > m_limit) break;
-            unsigned left = m_limit - m_outputLength;
-            if (left >= 1 && left <= BLOCK_SIZE - 1) capacity = left;
-        }
+        const unsigned left = m_limit - m_outputLength;
+        if (m_limit && left >= 1 && left <= BLOCK_SIZE - 1) capacity = left;
         std::size_t pair = consumed;
         while (pair + 1 < available && !(units[pair] == NUL && units[pair + 1] == LINE_FEED)) ++pair;
-        bool hasPair = pair + 1 < available;
+        const bool hasPair = pair + 1 < available;
         unsigned produced = 0, used = 0;
-        bool lastStep = atEnd && !hasPair;
         if (hasPair && pair == consumed) {
-            // A NUL before a line feed becomes zero bytes as wide as one character.
-            unsigned width = convertStep(s.record, s.output, &SPACE, 1, capacity, used, false);
-            std::string zeros(width, '\0');
-            if (!(m_limit && m_outputLength + width > m_limit)) emit(zeros.data(), width);
-            produced = width;
+            produced = writeNulWidth(capacity);
             used = 1;
         } else {
-            std::size_t end = hasPair ? pair : available;
-            produced = convertStep(s.record, s.output, units.data() + consumed,
-                                   static_cast<unsigned>(end - consumed), capacity, used, lastStep);
-            if (!(m_limit && m_outputLength + produced > m_limit)) emit(s.output, produced);
+            const std::size_t end = hasPair ? pair : available;
+            produced = convertStep(s.record, s.output, units + consumed,
+                                   static_cast<unsigned>(end - consumed), capacity, used, atEnd && !hasPair);
+            if (!overLimit(produced)) emit(s.output, produced);
         }
         consumed += used;
         if (produced == 0) {
@@ -147,13 +139,37 @@ bool LxKCVOStreamBuf::convertPending(bool atEnd) {
         }
         m_outputLength += produced;
     }
-    if (atEnd && !(m_limit && m_outputLength > m_limit)) {
-        // The closing shift sequence of a stateful encoding.
-        unsigned used = 0;
-        unsigned produced = convertStep(s.record, s.output, nullptr, 0, BLOCK_SIZE, used, true);
-        if (!(m_limit && m_outputLength + produced > m_limit)) emit(s.output, produced);
-        m_outputLength += produced;
+}
+
+// The closing shift sequence of a stateful encoding.
+void LxKCVOStreamBuf::writeClosingShift() {
+    State& s = *m_state;
+    unsigned used = 0;
+    const unsigned produced = convertStep(s.record, s.output, nullptr, 0, BLOCK_SIZE, used, true);
+    if (!overLimit(produced)) emit(s.output, produced);
+    m_outputLength += produced;
+}
+
+// Converts the units in the put area; with atEnd also what waits (a NUL, a lead surrogate, an
+// odd byte) and the closing shift sequence. False when nothing can be converted.
+bool LxKCVOStreamBuf::convertPending(bool atEnd) {
+    if (!m_state || pbase() == nullptr) return false;
+    State& s = *m_state;
+    const std::size_t bytes = static_cast<std::size_t>(pptr() - pbase());
+    std::u16string units(bytes / 2, u'\0');
+    std::memcpy(units.data(), s.input, units.size() * 2);
+    bool oddByte = bytes % 2 != 0;
+    const char odd = oddByte ? s.input[bytes - 1] : 0;
+    std::size_t held = 0;
+    if (!atEnd && !units.empty() && (units.back() == NUL || isLeadSurrogate(units.back()))) held = 1;
+    // An incomplete unit at the very end is malformed text.
+    if (atEnd && oddByte) {
+        units.push_back(REPLACEMENT);
+        oddByte = false;
     }
+    const std::size_t available = units.size() - held;
+    convertUnits(units.data(), available, atEnd);
+    if (atEnd && !overLimit(0)) writeClosingShift();
     // What waits moves to the start of the put area.
     std::size_t keep = 0;
     if (held) {

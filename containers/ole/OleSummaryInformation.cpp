@@ -363,29 +363,34 @@ int OleSummaryInformation::getHyperLinks(std::vector<UnicodeString>& links) {
             if (entry.propertyId <= OleSummaryInformation::PID_CODEPAGE || entry.type != VT_BLOB ||
                 !hyperlinkIds.count(entry.propertyId))
                 continue;
-            seek(entry.valuePosition);
-            uint32_t size, count;
-            if (!getDWORD(size) || !getDWORD(count)) continue;
-            int result = 1;
-            for (uint32_t n = 0; n < count; ++n) {
-                uint32_t type;
-                if (!getDWORD(type)) return -1;
-                if (type == VT_I4) {
-                    uint32_t ignored;
-                    if (!getDWORD(ignored)) result = -1;
-                } else if (type == VT_LPWSTR) {
-                    UnicodeString link;
-                    if (!getLPWSTR(link)) {
-                        result = -1;
-                        continue;
-                    }
-                    if (!link.isEmpty()) links.push_back(link);
-                }
-            }
-            return result;
+            const int result = readHyperLinkBlob(entry.valuePosition, links);
+            if (result != 0) return result;
         }
     }
     return -1;
+}
+
+int OleSummaryInformation::readHyperLinkBlob(size_t position, std::vector<UnicodeString>& links) {
+    seek(position);
+    uint32_t size, count;
+    if (!getDWORD(size) || !getDWORD(count)) return 0;
+    int result = 1;
+    for (uint32_t n = 0; n < count; ++n) {
+        uint32_t type;
+        if (!getDWORD(type)) return -1;
+        if (type == VT_I4) {
+            uint32_t ignored;
+            if (!getDWORD(ignored)) result = -1;
+        } else if (type == VT_LPWSTR) {
+            UnicodeString link;
+            if (!getLPWSTR(link)) {
+                result = -1;
+                continue;
+            }
+            if (!link.isEmpty()) links.push_back(link);
+        }
+    }
+    return result;
 }
 
 // ---- OlePropertySet ----

@@ -162,7 +162,10 @@ void LxZipFile::setContentType() {
     });
     part->m_typesGiven = true;
     // The defaults apply only after a complete parse, and only while some part is still untyped.
-    if (!complete || overrides >= getFileEntryCount()) return;
+    if (complete && overrides < getFileEntryCount()) typeByExtension(defaults);
+}
+
+void LxZipFile::typeByExtension(const std::map<UnicodeString, UnicodeString>& defaults) const {
     for (unsigned int i = 0; i < getFileEntryCount(); ++i) {
         LxZipFileEntry* entry = getFileEntry(i);
         if (!entry->getContentType().isEmpty()) continue;

@@ -47,6 +47,67 @@ void appendCodePoint(UnicodeString& out, unsigned int c) {
     if (c <= 0x10FFFF) out.append(static_cast<UChar32>(c));
 }
 
+// Where the string's text starts in text: past the white space and the opening delimiter when
+// mode asks for one, which then is the closing delimiter too; null when that delimiter is missing.
+// Without a delimiter the white space belongs to the string.
+const UChar* openString(const UChar* text, LxUtil::QuoteMode mode, UChar& delimiter) {
+    const bool allowsDouble = has(mode, LxUtil::QUOTE_DOUBLE), allowsSingle = has(mode, LxUtil::QUOTE_SINGLE);
+    delimiter = 0;
+    if (!allowsDouble && !allowsSingle) return text;
+    const UChar* p = text;
+    while (LxChar::isCssWhitespace(*p)) ++p;
+    if (allowsDouble && allowsSingle) {
+        if (*p != DOUBLE_QUOTE && *p != SINGLE_QUOTE) return nullptr;
+    } else if (*p != (allowsDouble ? DOUBLE_QUOTE : SINGLE_QUOTE)) {
+        return nullptr;
+    }
+    delimiter = *p;
+    return p + 1;
+}
+
+// Reads the escape at p (a backslash, "u" and up to four hex digits) into out and moves p past it.
+// False when the backslash escapes anything but "u": the reading then ends at the escaped unit.
+bool readUEscape(const UChar*& p, UnicodeString& out) {
+    if (p[1] != u'u') {
+        ++p;
+        return false;
+    }
+    if (LxChar::isHexDigit(p[2])) {
+        const UChar* digitsEnd = nullptr;
+        out.append(static_cast<UChar>(LxUtil::parseHexNum(p + 2, &digitsEnd, 4)));
+        p = digitsEnd;
+        return true;
+    }
+    // An escape without digits keeps its "u" and the character after it.
+    out.append(u'u');
+    p += 2;
+    if (*p) out.append(*p++);
+    return true;
+}
+
+// Reads the CSS escape at p (a backslash) into out and moves p past it. False when the text ends
+// at the backslash, which then is where the reading ends.
+bool readCssEscape(const UChar*& p, UnicodeString& out) {
+    const UChar next = p[1];
+    if (next == u'\n' || next == u'\f') {
+        p += 2;  // an escaped line end continues the string
+    } else if (next == u'\r') {
+        p += 2;
+        if (*p == u'\n') ++p;
+    } else if (LxChar::isHexDigit(next)) {
+        const UChar* digitsEnd = nullptr;
+        appendCodePoint(out, LxUtil::parseHexNum(p + 1, &digitsEnd, 6));
+        p = digitsEnd;
+        if (LxChar::isCssWhitespace(*p)) ++p;
+    } else if (next) {
+        out.append(next);
+        p += 2;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 UnicodeString LxUtil::quoteString(const UnicodeString& text, QuoteMode mode) {
@@ -89,20 +150,11 @@ UnicodeString LxUtil::quoteString(const UnicodeString& text, QuoteMode mode) {
 UnicodeString LxUtil::parseString(const UChar* text, const UChar** end, QuoteMode mode) {
     if (end) *end = text;
     if (!text) return LxBogusString::BOGUS_VALUE;
-    const UChar* p = text;
-    while (LxChar::isCssWhitespace(*p)) ++p;
     UChar delimiter = 0;
-    if (has(mode, QUOTE_DOUBLE) && has(mode, QUOTE_SINGLE)) {
-        if (*p != DOUBLE_QUOTE && *p != SINGLE_QUOTE) return LxBogusString::BOGUS_VALUE;
-        delimiter = *p++;
-    } else if (has(mode, QUOTE_DOUBLE) || has(mode, QUOTE_SINGLE)) {
-        delimiter = has(mode, QUOTE_DOUBLE) ? DOUBLE_QUOTE : SINGLE_QUOTE;
-        if (*p != delimiter) return LxBogusString::BOGUS_VALUE;
-        ++p;
-    } else {
-        p = text;  // no delimiter: the white space belongs to the string
-    }
+    const UChar* p = openString(text, mode, delimiter);
+    if (!p) return LxBogusString::BOGUS_VALUE;
 
+    const bool escapes = has(mode, static_cast<QuoteMode>(QUOTE_U_ESCAPES | QUOTE_CSS_ESCAPES));
     UnicodeString result;
     while (*p) {
         const UChar c = *p;
@@ -115,43 +167,12 @@ UnicodeString LxUtil::parseString(const UChar* text, const UChar** end, QuoteMod
             if (end) *end = p + 1;
             return result;
         }
-        if (c != BACKSLASH || !has(mode, static_cast<QuoteMode>(QUOTE_U_ESCAPES | QUOTE_CSS_ESCAPES))) {
+        if (c != BACKSLASH || !escapes) {
             result.append(c);
             ++p;
             continue;
         }
-        const UChar next = p[1];
-        if (has(mode, QUOTE_U_ESCAPES)) {
-            if (next != u'u') {
-                ++p;  // the reading ends at the escaped code unit
-                break;
-            }
-            if (LxChar::isHexDigit(p[2])) {
-                const UChar* digitsEnd;
-                result.append(static_cast<UChar>(parseHexNum(p + 2, &digitsEnd, 4)));
-                p = digitsEnd;
-            } else {
-                // An escape without digits keeps its "u" and the character after it.
-                result.append(u'u');
-                p += 2;
-                if (*p) result.append(*p++);
-            }
-        } else if (next == u'\n' || next == u'\f') {
-            p += 2;  // an escaped line end continues the string
-        } else if (next == u'\r') {
-            p += 2;
-            if (*p == u'\n') ++p;
-        } else if (LxChar::isHexDigit(next)) {
-            const UChar* digitsEnd;
-            appendCodePoint(result, parseHexNum(p + 1, &digitsEnd, 6));
-            p = digitsEnd;
-            if (LxChar::isCssWhitespace(*p)) ++p;
-        } else if (next) {
-            result.append(next);
-            p += 2;
-        } else {
-            break;
-        }
+        if (!(has(mode, QUOTE_U_ESCAPES) ? readUEscape(p, result) : readCssEscape(p, result))) break;
     }
     if (delimiter) return LxBogusString::BOGUS_VALUE;
     if (end) *end = p;

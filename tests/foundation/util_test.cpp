@@ -266,6 +266,27 @@ TEST(Util, ParsesStrings) {
     }
 }
 
+TEST(Util, ParsesStringsUpToWhereTheReadingEnds) {
+    struct Case {
+        const char16_t* text;
+        LxUtil::QuoteMode mode;
+        const char16_t* expected;
+        int end;  // code units read
+    };
+    const Case cases[] = {
+        {u"\"x\" tail", Q_DOUBLE, u"x", 3},
+        {u"ab\\qcd", Q_U, u"ab", 3},  // ends at the escaped unit
+        {u"\\u\\u0041", Q_U, u"u\\u0041", 8},
+        {u"ab\\", Q_CSS, u"ab", 2},  // ends at a lone backslash
+        {u"a\\\fb\\\rc\\x\\41\t", Q_CSS, u"abcxA", 13},
+    };
+    for (const auto& c : cases) {
+        const UChar* end = nullptr;
+        EXPECT_EQ(LxUtil::parseString(c.text, &end, c.mode), c.expected) << utf8(c.text);
+        EXPECT_EQ(end - c.text, c.end) << utf8(c.text);
+    }
+}
+
 TEST(Util, StopsAtTheTerminatingZeroAfterAnEscape) {
     // Each text ends right after a backslash or an escape without its digits: the reading must
     // not look at the code units behind the terminating zero.

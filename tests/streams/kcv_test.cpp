@@ -165,6 +165,48 @@ TEST(KCVOStream, StopsAtItsLimit) {
     EXPECT_EQ(rawOut.getOutputLength(), 6u);
 }
 
+TEST(KCVOStream, WritesANulBeforeALineFeedAsWideAsOneCharacter) {
+    struct Case {
+        const char* encoding;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ISO-8859-1", std::string("\0\n", 2)},
+        {"UTF-16LE", std::string("\0\0\n\0", 4)},
+    };
+    for (const auto& [encoding, expected] : cases) {
+        std::ostringstream target;
+        {
+            LxKCVOStream(&target, encoding, false, LxKCVOStreamBuf::LF_KEEP, false)
+                .writeString(UnicodeString(u"\0\n", 2));
+        }
+        EXPECT_EQ(target.str(), expected) << encoding;
+    }
+}
+
+TEST(KCVOStream, WritesNothingAfterTheStepThatPassesItsLimit) {
+    // Without a limit the shifted text ends with its closing sequence; with one, the output is
+    // cut where a step no longer fits and no closing sequence follows it.
+    const UnicodeString text(u"abc漢字def漢字");
+    std::ostringstream whole;
+    { LxKCVOStream(&whole, "ISO-2022-JP", false, LxKCVOStreamBuf::LF_KEEP, false).writeString(text); }
+    for (const unsigned limit : {5u, 9u}) {
+        std::ostringstream target;
+        unsigned counted = 0;
+        {
+            LxKCVOStream out(&target, "ISO-2022-JP", false, LxKCVOStreamBuf::LF_KEEP, false);
+            out.setLimit(limit);
+            out.writeString(text);
+            EXPECT_TRUE(out.isLimitOver()) << limit;
+            counted = out.getOutputLength();
+        }
+        const std::string cut = target.str();
+        EXPECT_LE(cut.size(), limit);
+        EXPECT_GT(counted, limit);
+        EXPECT_EQ(whole.str().compare(0, cut.size(), cut), 0) << limit;
+    }
+}
+
 TEST(KCVOStream, CopiesRawStreams) {
     std::ostringstream target;
     LxKCVOStream out(&target, "UTF-8", false, LxKCVOStreamBuf::LF_KEEP, false);

@@ -162,6 +162,37 @@ void LxDocument::loadRest() {
     }
 }
 
+// While an element is skipped, its events are passed over up to its own end tag, which ends the
+// skipping; the end of the document ends it too, and is handled.
+bool LxDocument::passesOver(LxXmlParser::EventType event, LxXmlParser& parser) {
+    if (event == LxXmlParser::END_DOCUMENT) {
+        m_skipDepth = 0;
+        return false;
+    }
+    if (event == LxXmlParser::END_TAG && parser.getDepth() == m_skipDepth) m_skipDepth = 0;
+    return true;
+}
+
+// The element of the start tag the parser stands on, made with its attributes, appended to current
+// and loaded next. When no element is made, or what is attached in its place is no element, null,
+// and the tag's element is skipped.
+LxNode* LxDocument::loadElement(LxXmlParser& parser, LxNode* current) {
+    LxPtr<LxElement> element = createElementNS(parser.getNamespace(), parser.getPrefix(), parser.getName());
+    if (element) {
+        element->setFlag(FLAG_LOADING, true);
+        element->setSourceLineNumber(parser.getLineNumber());
+        element->setSourceColumnNumber(parser.getColumnNumber());
+        storeAttributes(&parser, element.get());
+        LxNode* attached = current->appendChildEx(element.get());
+        if (attached && (attached == element.get() || attached->isA(LxElement::TYPE_ID))) {
+            setLoadingNode(attached);  // held before the element's own hold goes
+            return attached;
+        }
+    }
+    m_skipDepth = parser.getDepth();
+    return nullptr;
+}
+
 LxNode* LxDocument::loadStep(LxPtr<LxXmlParser>& parser) {
     if (!m_loadingNode) return nullptr;
     if (!m_parser) {
@@ -176,14 +207,7 @@ LxNode* LxDocument::loadStep(LxPtr<LxXmlParser>& parser) {
 
     while (true) {
         LxXmlParser::EventType event = parser->next();
-        if (m_skipDepth != 0) {
-            if (event == LxXmlParser::END_DOCUMENT) {
-                m_skipDepth = 0;
-            } else {
-                if (event == LxXmlParser::END_TAG && parser->getDepth() == m_skipDepth) m_skipDepth = 0;
-                continue;
-            }
-        }
+        if (m_skipDepth != 0 && passesOver(event, *parser)) continue;
         // Each end tag closes the current node and moves up; the event after it is handled here
         // too, without the skipping test.
         while (true) {
@@ -205,25 +229,9 @@ LxNode* LxDocument::loadStep(LxPtr<LxXmlParser>& parser) {
                 current->setLoadDone();
                 setLoadingNode(nullptr);
                 return nullptr;
-            case LxXmlParser::START_TAG: {
-                LxPtr<LxElement> element =
-                    createElementNS(parser->getNamespace(), parser->getPrefix(), parser->getName());
-                if (!element) {
-                    m_skipDepth = parser->getDepth();
-                    continue;
-                }
-                element->setFlag(FLAG_LOADING, true);
-                element->setSourceLineNumber(parser->getLineNumber());
-                element->setSourceColumnNumber(parser->getColumnNumber());
-                storeAttributes(parser.get(), element.get());
-                LxNode* attached = current->appendChildEx(element.get());
-                if (attached && (attached == element.get() || attached->isA(LxElement::TYPE_ID))) {
-                    setLoadingNode(attached);
-                    return attached;
-                }
-                m_skipDepth = parser->getDepth();
+            case LxXmlParser::START_TAG:
+                if (LxNode* attached = loadElement(*parser, current)) return attached;
                 continue;
-            }
             case LxXmlParser::TEXT:
                 if (LxNode* text = current->appendChildText(parser->getText())) {
                     setLoadingNode(text);

@@ -4,6 +4,7 @@
 #include <PavoCommon/containers/LxZipEntry.h>
 
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -109,6 +110,9 @@ private:
 
     void init();
     void setContentType();
+    /// Gives each part still untyped the content type that defaults holds for its extension
+    /// (with its dot), if any.
+    void typeByExtension(const std::map<UnicodeString, UnicodeString>& defaults) const;
     void makeRelationships(LxZipFileEntry* entry) const;
     LxZipRelationships& relationshipsOf(LxZipFileEntry* entry) const;
 

@@ -115,6 +115,10 @@ private:
     bool getWSTR(UnicodeString& text, uint64_t units);
     /// A VT_LPWSTR's unit count and units, up to the first zero unit.
     bool getLPWSTR(UnicodeString& text);
+    /// Reads the hyperlinks blob whose size word is at position, appending its non-empty strings
+    /// to links: 1 when every item was read, -1 after one that was not, 0 when the blob's size and
+    /// count cannot be read (the next blob is then tried).
+    int readHyperLinkBlob(size_t position, std::vector<UnicodeString>& links);
     /// Reads one item of a property of the given type into value; false when the type is not read
     /// here or the item could not be read.
     bool readItem(uint32_t type, bool inVector, unsigned long id, LxValue& value);

@@ -3,6 +3,7 @@
 
 #include <PavoCommon/foundation/PavoExport.h>
 
+#include <cstddef>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -62,6 +63,11 @@ protected:
 private:
     struct State;
     bool convertPending(bool atEnd);
+    void convertUnits(const char16_t* units, std::size_t available, bool atEnd);
+    unsigned writeNulWidth(unsigned capacity);
+    void writeClosingShift();
+    /// The output would pass the limit with more bytes.
+    bool overLimit(unsigned more) const;
     void emit(const char* data, unsigned n);
     std::unique_ptr<State> m_state;
     std::ostream* m_target;

@@ -153,6 +153,10 @@ private:
     void loadRest();
     /// One loading step under the lock; parser is the caller's hold, set to the present parser.
     LxNode* loadStep(LxPtr<LxXmlParser>& parser);
+    /// While an element is skipped: whether the event is passed over, ending the skipping at its end.
+    bool passesOver(LxXmlParser::EventType event, LxXmlParser& parser);
+    /// Makes, attaches and goes into the element of the start tag; null when it is skipped instead.
+    LxNode* loadElement(LxXmlParser& parser, LxNode* current);
     void finishLoad();
     void doSave(LxNode* node);
     void doSave(LxNode* node, bool startOnly);
