@@ -119,6 +119,7 @@ void XmlSerializerImpl::reset() {
     m_outputFailed = false;
     m_pending.clear();
     m_tagBindings.clear();
+    forgetTagAttributes();
     forgetNameBytes();
     m_prefixCounter = 0;
     m_state = STATE_NO_OUTPUT;
@@ -399,6 +400,7 @@ void XmlSerializerImpl::writeStartTag(LxName ns, LxName prefix, LxName name, boo
         m_namespaces->pushScope();
         m_tagBindings.clear();
     }
+    forgetTagAttributes();
     if (ns.isEmpty()) {
         prefix = LxName();  // a prefix without a namespace cannot be declared
         if (!m_namespaces->lookupNamespace(LxName()).isEmpty())
@@ -447,6 +449,7 @@ void XmlSerializerImpl::attributeSub(LxName ns, LxName prefix, LxName name, cons
     }
     requireName(name, false);
     if (!ns.isEmpty() && !choosePrefix && !prefix.isEmpty()) requireName(prefix, true);
+    requireNewAttribute(ns, name);
     checkStream();
     if (ns.isEmpty())
         prefix = LxName();
@@ -465,6 +468,29 @@ void XmlSerializerImpl::attributeSub(LxName ns, LxName prefix, LxName name, cons
     writeEscaped(value, CONTEXT_ATTRIBUTE);
     writeByte('"');
     m_state = STATE_TAG_ATTRIBUTES;
+}
+
+void XmlSerializerImpl::forgetTagAttributes() {
+    m_tagAttributes.clear();
+    // A table once made is let go whole: emptied, it would keep its buckets, and each later tag
+    // would pay to empty them again.
+    if (!m_manyTagAttributes.empty()) m_manyTagAttributes = std::unordered_set<std::uint64_t>();
+}
+
+void XmlSerializerImpl::requireNewAttribute(LxName namespaceUri, LxName name) {
+    // Past this many, a table replaces the list.
+    constexpr std::size_t LISTED_ATTRIBUTES = 16;
+    const std::uint64_t key =
+        std::uint64_t(std::uint32_t(LxNameEnum(namespaceUri))) << 32 | std::uint32_t(LxNameEnum(name));
+    if (m_manyTagAttributes.empty()) {
+        if (std::find(m_tagAttributes.begin(), m_tagAttributes.end(), key) != m_tagAttributes.end())
+            refuseMarkup();
+        m_tagAttributes.push_back(key);
+        if (m_tagAttributes.size() > LISTED_ATTRIBUTES)
+            m_manyTagAttributes.insert(m_tagAttributes.begin(), m_tagAttributes.end());
+        return;
+    }
+    if (!m_manyTagAttributes.insert(key).second) refuseMarkup();
 }
 
 bool XmlSerializerImpl::closeStartTag(bool empty) {

@@ -7,9 +7,11 @@
 
 #include <unicode/ucnv.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -221,6 +223,14 @@ private:
     icu::LocalUConverterPointer m_shiftJis;  // opened on first need
     PendingBytes m_pending;
     std::vector<std::pair<LxName, LxName>> m_tagBindings;  // (prefix, URI) used by the open tag
+    /// Raises 0x1007 when the open tag already has an attribute of this namespace and local name,
+    /// and notes it otherwise: a tag holds each attribute once.
+    void requireNewAttribute(LxName namespaceUri, LxName name);
+    void forgetTagAttributes();
+    /// The open tag's attributes by namespace and local name: a list while they are few, a table
+    /// once they are many, so that a tag of many attributes is checked in linear time.
+    std::vector<std::uint64_t> m_tagAttributes;
+    std::unordered_set<std::uint64_t> m_manyTagAttributes;
     /// Names in the output encoding, each in the slot that its id picks; a name that comes to a
     /// taken slot replaces the one there.
     struct NameBytes {

@@ -427,6 +427,35 @@ TEST(XmlSerializer, MarkupWhoseTextTheEncodingCannotHoldIsRefused) {
     }
 }
 
+TEST(XmlSerializer, ATagHoldsEachAttributeOnce) {
+    // An attribute of a namespace and local name already on the tag is refused; the tag keeps the
+    // first. Past a few attributes the check reads a table instead of a list.
+    for (int before : {0, 40}) {
+        Writer w;
+        w.s->startTag(LxName(), LxName(u"r"));
+        std::string expected = DECLARATION + "<r";
+        for (int i = 0; i < before; ++i) {
+            const UnicodeString name = UnicodeString(u"n") + UnicodeString::fromUTF8(std::to_string(i));
+            w.s->attribute(LxName(), LxName(name), u"v");
+            expected += " " + utf8(name) + "=\"v\"";
+        }
+        w.s->attribute(LxName(), LxName(u"a"), u"1");
+        w.s->attribute(LxName(u"urn:x"), LxName(u"p"), LxName(u"a"), u"2");
+        w.s->attribute(LxName(u"urn:y"), LxName(u"q"), LxName(u"a"), u"3");
+        for (const auto& [ns, prefix] :
+             {std::pair<const char16_t*, const char16_t*>{u"", u""}, {u"urn:x", u"o"}}) {
+            try {
+                w.s->attribute(LxName(ns), LxName(prefix), LxName(u"a"), u"again");
+                ADD_FAILURE() << "written twice: {" << utf8(UnicodeString(ns)) << "}a";
+            } catch (const LxError& e) {
+                EXPECT_EQ(e.getErrorCode(), IO_OUTPUT_ERROR);
+            }
+        }
+        expected += " a=\"1\" p:a=\"2\" q:a=\"3\" xmlns:q=\"urn:y\" xmlns:p=\"urn:x\"/>";
+        EXPECT_EQ(w.finish(), expected) << before;
+    }
+}
+
 TEST(XmlSerializer, ADocumentHoldsOneElementAndNoTextAtItsTop) {
     struct Case {
         const char* what;
