@@ -90,14 +90,8 @@ UChar32 XmlInputStack::readSlow() {
         XmlInput* in = m_input.get();
         if (!in) return END;
         if (in->pos >= in->end && !refill(in)) {
-            if (in->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
-            if (m_saved.empty()) return END;
-            popInput();
-            if (!m_pushback.empty()) {
-                const UChar32 c = m_pushback.back();
-                m_pushback.pop_back();
-                return c;
-            }
+            UChar32 c = END;
+            if (leaveEndedInput(in, c)) return c;
             continue;
         }
         const UChar* units = in->units();
@@ -105,30 +99,47 @@ UChar32 XmlInputStack::readSlow() {
         if (U16_IS_LEAD(c) && in->pos < in->end && U16_IS_TRAIL(units[in->pos]))
             c = U16_GET_SUPPLEMENTARY(c, units[in->pos++]);
         if (in->isText()) return c;  // replacement text was read and checked where it was declared
-        if (c == CARRIAGE_RETURN) {
-            // CR LF and CR NEL are one line end; the character after a lone CR stays unread.
-            if (in->pos >= in->end) {
-                refill(in);
-                if (in->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
-            }
-            if (in->pos < in->end) {
-                const UChar next = in->units()[in->pos];
-                if (next == LINE_FEED || next == NEXT_LINE) ++in->pos;
-            }
-            ++m_line;
-            m_column = 0;
-            return LINE_FEED;
-        }
-        if (c == LINE_FEED || (m_xml11 && (c == NEXT_LINE || c == LINE_SEPARATOR))) {
-            ++m_line;
-            m_column = 0;
-            return LINE_FEED;
-        }
-        if (!feature(LxXmlParser::NO_CHARACTER_CHECK) && !isXmlChar(c))
-            m_errors.reportError(XML_INVALID_CHARACTER, codePointText(c));
-        ++m_column;
-        return c;
+        return countCharacter(in, c);
     }
+}
+
+bool XmlInputStack::leaveEndedInput(XmlInput* in, UChar32& c) {
+    if (in->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
+    if (m_saved.empty()) {
+        c = END;
+        return true;
+    }
+    popInput();
+    if (m_pushback.empty()) return false;
+    c = m_pushback.back();
+    m_pushback.pop_back();
+    return true;
+}
+
+UChar32 XmlInputStack::countCharacter(XmlInput* in, UChar32 c) {
+    if (c == CARRIAGE_RETURN) {
+        // CR LF and CR NEL are one line end; the character after a lone CR stays unread.
+        if (in->pos >= in->end) {
+            refill(in);
+            if (in->bad()) throwIOError(IO_INPUT_ERROR, SOURCE_PARSER_CHECK_STREAM);
+        }
+        if (in->pos < in->end) {
+            const UChar next = in->units()[in->pos];
+            if (next == LINE_FEED || next == NEXT_LINE) ++in->pos;
+        }
+        ++m_line;
+        m_column = 0;
+        return LINE_FEED;
+    }
+    if (c == LINE_FEED || (m_xml11 && (c == NEXT_LINE || c == LINE_SEPARATOR))) {
+        ++m_line;
+        m_column = 0;
+        return LINE_FEED;
+    }
+    if (!feature(LxXmlParser::NO_CHARACTER_CHECK) && !isXmlChar(c))
+        m_errors.reportError(XML_INVALID_CHARACTER, codePointText(c));
+    ++m_column;
+    return c;
 }
 
 bool XmlInputStack::atInputEnd() {

@@ -199,6 +199,12 @@ public:
 
 private:
     UChar32 readSlow();
+    /// At the end of the input in: true with c the character to read next (END, or one put back
+    /// before the input was entered); false when the reading goes on in the input below it.
+    bool leaveEndedInput(XmlInput* in, UChar32& c);
+    /// c as read from the document or an external entity: line ends counted and made one line
+    /// feed, any other character checked and counted in the column.
+    UChar32 countCharacter(XmlInput* in, UChar32 c);
     // Whether nothing is pushed back and the current input has no more units.
     bool atInputEnd();
     // Takes the run of in's units from its position that need no attention under mask, counting
