@@ -391,7 +391,7 @@ LxXmlSerializer* XmlSerializerImpl::startTag(LxName namespaceUri, LxName name) {
 }
 
 void XmlSerializerImpl::writeStartTag(LxName ns, LxName prefix, LxName name, bool choosePrefix) {
-    requireName(name, false);
+    requireName(name, !ns.isEmpty());  // a colon in a local name of a namespace would read as a prefix
     // A prefix without a namespace is dropped, not written.
     if (!ns.isEmpty() && !choosePrefix && !prefix.isEmpty()) requireName(prefix, true);
     requireTopLevelElement();
@@ -447,7 +447,7 @@ void XmlSerializerImpl::attributeSub(LxName ns, LxName prefix, LxName name, cons
         m_namespaces->declareNamespace(declared, uri);
         return;
     }
-    requireName(name, false);
+    requireName(name, !ns.isEmpty());  // a colon in a local name of a namespace would read as a prefix
     if (!ns.isEmpty() && !choosePrefix && !prefix.isEmpty()) requireName(prefix, true);
     requireNewAttribute(ns, name);
     checkStream();
