@@ -449,7 +449,8 @@ void XmlSerializerImpl::attributeSub(LxName ns, LxName prefix, LxName name, cons
     }
     requireName(name, !ns.isEmpty());  // a colon in a local name of a namespace would read as a prefix
     if (!ns.isEmpty() && !choosePrefix && !prefix.isEmpty()) requireName(prefix, true);
-    requireNewAttribute(ns, name);
+    // Checked before a prefix is chosen, which may declare one on the tag.
+    if (!m_expandedNames.add(ns, name)) refuseMarkup();
     checkStream();
     if (ns.isEmpty())
         prefix = LxName();
@@ -457,6 +458,7 @@ void XmlSerializerImpl::attributeSub(LxName ns, LxName prefix, LxName name, cons
         prefix = usablePrefix(ns, LxName(), false);  // an attribute without prefix has no namespace
     else
         prefix = usablePrefix(ns, prefix, false);
+    requireNewWrittenName(ns, prefix, name);
     if (!ns.isEmpty()) m_tagBindings.push_back({prefix, ns});
     writeByte(' ');
     if (!prefix.isEmpty()) {
@@ -471,26 +473,41 @@ void XmlSerializerImpl::attributeSub(LxName ns, LxName prefix, LxName name, cons
 }
 
 void XmlSerializerImpl::forgetTagAttributes() {
-    m_tagAttributes.clear();
-    // A table once made is let go whole: emptied, it would keep its buckets, and each later tag
-    // would pay to empty them again.
-    if (!m_manyTagAttributes.empty()) m_manyTagAttributes = std::unordered_set<std::uint64_t>();
+    m_expandedNames.clear();
+    m_writtenNames.clear();
 }
 
-void XmlSerializerImpl::requireNewAttribute(LxName namespaceUri, LxName name) {
+bool XmlSerializerImpl::NamePairs::add(LxName first, LxName second) {
     // Past this many, a table replaces the list.
-    constexpr std::size_t LISTED_ATTRIBUTES = 16;
+    constexpr std::size_t LISTED = 16;
     const std::uint64_t key =
-        std::uint64_t(std::uint32_t(LxNameEnum(namespaceUri))) << 32 | std::uint32_t(LxNameEnum(name));
-    if (m_manyTagAttributes.empty()) {
-        if (std::find(m_tagAttributes.begin(), m_tagAttributes.end(), key) != m_tagAttributes.end())
-            refuseMarkup();
-        m_tagAttributes.push_back(key);
-        if (m_tagAttributes.size() > LISTED_ATTRIBUTES)
-            m_manyTagAttributes.insert(m_tagAttributes.begin(), m_tagAttributes.end());
-        return;
+        std::uint64_t(std::uint32_t(LxNameEnum(first))) << 32 | std::uint32_t(LxNameEnum(second));
+    if (!m_many.empty()) return m_many.insert(key).second;
+    if (std::find(m_few.begin(), m_few.end(), key) != m_few.end()) return false;
+    m_few.push_back(key);
+    if (m_few.size() > LISTED) m_many.insert(m_few.begin(), m_few.end());
+    return true;
+}
+
+void XmlSerializerImpl::NamePairs::clear() {
+    m_few.clear();
+    // A table once made is let go whole: emptied, it would keep its buckets, and each later tag
+    // would pay to empty them again.
+    if (!m_many.empty()) m_many = std::unordered_set<std::uint64_t>();
+}
+
+void XmlSerializerImpl::requireNewWrittenName(LxName namespaceUri, LxName writtenPrefix, LxName name) {
+    LxName prefix = writtenPrefix;
+    LxName local = name;
+    if (namespaceUri.isEmpty()) {
+        const UnicodeString& text = name.toString();
+        const int colon = text.indexOf(u':');
+        if (colon > 0) {
+            prefix = LxName(text.tempSubString(0, colon));
+            local = LxName(text.tempSubString(colon + 1));
+        }
     }
-    if (!m_manyTagAttributes.insert(key).second) refuseMarkup();
+    if (!m_writtenNames.add(prefix, local)) refuseMarkup();
 }
 
 bool XmlSerializerImpl::closeStartTag(bool empty) {

@@ -223,14 +223,26 @@ private:
     icu::LocalUConverterPointer m_shiftJis;  // opened on first need
     PendingBytes m_pending;
     std::vector<std::pair<LxName, LxName>> m_tagBindings;  // (prefix, URI) used by the open tag
-    /// Raises 0x1007 when the open tag already has an attribute of this namespace and local name,
-    /// and notes it otherwise: a tag holds each attribute once.
-    void requireNewAttribute(LxName namespaceUri, LxName name);
+    /// Raises 0x1007 when the open tag already has an attribute written with this prefix and
+    /// local name (a name without a namespace may hold the colon itself), and notes it otherwise;
+    /// with m_expandedNames, which the attribute's namespace and local name go into first, a tag
+    /// holds each attribute once.
+    void requireNewWrittenName(LxName namespaceUri, LxName writtenPrefix, LxName name);
     void forgetTagAttributes();
-    /// The open tag's attributes by namespace and local name: a list while they are few, a table
-    /// once they are many, so that a tag of many attributes is checked in linear time.
-    std::vector<std::uint64_t> m_tagAttributes;
-    std::unordered_set<std::uint64_t> m_manyTagAttributes;
+    /// Pairs of names met on the open tag: a list while they are few, a table once they are
+    /// many, so that a tag of many attributes is checked in linear time.
+    class NamePairs {
+    public:
+        /// False when the pair was there already.
+        bool add(LxName first, LxName second);
+        void clear();
+
+    private:
+        std::vector<std::uint64_t> m_few;
+        std::unordered_set<std::uint64_t> m_many;
+    };
+    NamePairs m_expandedNames;  // (namespace, local name)
+    NamePairs m_writtenNames;   // (prefix, local name) as they stand in the tag
     /// Names in the output encoding, each in the slot that its id picks; a name that comes to a
     /// taken slot replaces the one there.
     struct NameBytes {

@@ -446,11 +446,15 @@ TEST(XmlSerializer, ATagHoldsEachAttributeOnce) {
         w.s->attribute(LxName(), LxName(u"a"), u"1");
         w.s->attribute(LxName(u"urn:x"), LxName(u"p"), LxName(u"a"), u"2");
         w.s->attribute(LxName(u"urn:y"), LxName(u"q"), LxName(u"a"), u"3");
-        for (const auto& [ns, prefix] :
-             {std::pair<const char16_t*, const char16_t*>{u"", u""}, {u"urn:x", u"o"}}) {
+        // The same namespace and name again, and a name without a namespace that would be
+        // written as one already on the tag.
+        const std::pair<const char16_t*, const char16_t*> again[] = {
+            {u"", u"a"}, {u"urn:x", u"a"}, {u"", u"p:a"}};
+        for (const auto& [ns, name] : again) {
             try {
-                w.s->attribute(LxName(ns), LxName(prefix), LxName(u"a"), u"again");
-                ADD_FAILURE() << "written twice: {" << utf8(UnicodeString(ns)) << "}a";
+                w.s->attribute(LxName(ns), LxName(u"o"), LxName(name), u"again");
+                ADD_FAILURE() << "written twice: {" << utf8(UnicodeString(ns)) << "}"
+                              << utf8(UnicodeString(name));
             } catch (const LxError& e) {
                 EXPECT_EQ(e.getErrorCode(), IO_OUTPUT_ERROR);
             }
