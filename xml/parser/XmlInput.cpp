@@ -124,7 +124,8 @@ void XmlInput::emit(UChar32 c) {
     }
 }
 
-bool XmlInput::decodeOne(bool atEnd) {
+// Inline, as the runs below are, so that it is compiled into refill's loop rather than called from it.
+inline bool XmlInput::decodeOne(bool atEnd) {
     const size_t available = m_byteEnd - m_bytePos;
     if (available == 0) return false;
     const unsigned char* b = reinterpret_cast<const unsigned char*>(m_bytes.data()) + m_bytePos;
@@ -229,6 +230,70 @@ bool XmlInput::decodeUtf32(const unsigned char* b, size_t available, bool atEnd)
     return true;
 }
 
+// The runs are inline, so that they are compiled into refill's loop rather than called from it.
+inline void XmlInput::decodeUtf8Run(int limit) {
+    // ASCII, the bulk of most documents, is copied without a look at each sequence.
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(m_bytes.data());
+    UChar* out = m_decoded.get();
+    // The counts are kept in locals, which the stores of units cannot reach.
+    int n = end;
+    size_t p = m_bytePos;
+    const size_t byteEnd = m_byteEnd;
+    const size_t stop = std::min(byteEnd, p + size_t(limit - n));
+    while (p < stop) {
+        if (b[p] < 0x80) {
+            // Sixteen ASCII bytes at a time while they last, widened from a copy of their own
+            // (which the units cannot overlap, so that the compiler widens them together); then
+            // one by one up to the next byte that is not ASCII.
+            while (p + 16 <= stop) {
+                unsigned char block[16];
+                std::memcpy(block, b + p, sizeof block);
+                uint64_t low, high;
+                std::memcpy(&low, block, 8);
+                std::memcpy(&high, block + 8, 8);
+                if ((low | high) & 0x8080808080808080ull) break;
+                for (int k = 0; k < 16; ++k) out[n + k] = UChar(block[k]);
+                n += 16;
+                p += 16;
+            }
+            while (p < stop && b[p] < 0x80) out[n++] = UChar(b[p++]);
+            if (p >= stop) break;
+        }
+        const unsigned b0 = b[p];
+        // Well-formed two- and three-byte sequences outside the surrogates; anything else goes
+        // to the careful decoder.
+        if (b0 >= 0xC2 && b0 <= 0xDF && p + 1 < byteEnd && (b[p + 1] & 0xC0) == 0x80) {
+            out[n++] = UChar((b0 & 0x1F) << 6 | (b[p + 1] & 0x3F));
+            p += 2;
+            continue;
+        }
+        if (b0 >= 0xE1 && b0 <= 0xEC && p + 2 < byteEnd && (b[p + 1] & 0xC0) == 0x80 &&
+            (b[p + 2] & 0xC0) == 0x80) {
+            out[n++] = UChar((b0 & 0x0F) << 12 | (b[p + 1] & 0x3F) << 6 | (b[p + 2] & 0x3F));
+            p += 3;
+            continue;
+        }
+        break;
+    }
+    end = n;
+    m_bytePos = p;
+}
+
+inline void XmlInput::decodeUtf16LeRun(int limit) {
+    // Units outside the surrogates are taken as they are; pairs go to the careful decoder.
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(m_bytes.data());
+    UChar* out = m_decoded.get();
+    size_t p = m_bytePos;
+    const size_t stop = std::min(m_byteEnd, p + 2 * size_t(limit - end));
+    while (p + 1 < stop) {
+        const UChar u = UChar(b[p] | b[p + 1] << 8);
+        if (U16_IS_SURROGATE(u)) break;
+        out[end++] = u;
+        p += 2;
+    }
+    m_bytePos = p;
+}
+
 bool XmlInput::refill() {
     pos = end = 0;
     if (m_kind == TEXT_INPUT) return false;
@@ -236,66 +301,11 @@ bool XmlInput::refill() {
     bool atEnd = false;
     while (end < limit) {
         if (m_settled && (m_encoding == ENCODING_UTF8 || m_encoding == ENCODING_NONE)) {
-            // ASCII, the bulk of most documents, is copied without a look at each sequence.
-            const unsigned char* b = reinterpret_cast<const unsigned char*>(m_bytes.data());
-            UChar* out = m_decoded.get();
-            // The counts are kept in locals, which the stores of units cannot reach.
-            int n = end;
-            size_t p = m_bytePos;
-            const size_t byteEnd = m_byteEnd;
-            const size_t stop = std::min(byteEnd, p + size_t(limit - n));
-            while (p < stop) {
-                if (b[p] < 0x80) {
-                    // Sixteen ASCII bytes at a time while they last, widened from a copy of their
-                    // own (which the units cannot overlap, so that the compiler widens them
-                    // together); then one by one up to the next byte that is not ASCII.
-                    while (p + 16 <= stop) {
-                        unsigned char block[16];
-                        std::memcpy(block, b + p, sizeof block);
-                        uint64_t low, high;
-                        std::memcpy(&low, block, 8);
-                        std::memcpy(&high, block + 8, 8);
-                        if ((low | high) & 0x8080808080808080ull) break;
-                        for (int k = 0; k < 16; ++k) out[n + k] = UChar(block[k]);
-                        n += 16;
-                        p += 16;
-                    }
-                    while (p < stop && b[p] < 0x80) out[n++] = UChar(b[p++]);
-                    if (p >= stop) break;
-                }
-                const unsigned b0 = b[p];
-                // Well-formed two- and three-byte sequences outside the surrogates; anything
-                // else goes to the careful decoder.
-                if (b0 >= 0xC2 && b0 <= 0xDF && p + 1 < byteEnd && (b[p + 1] & 0xC0) == 0x80) {
-                    out[n++] = UChar((b0 & 0x1F) << 6 | (b[p + 1] & 0x3F));
-                    p += 2;
-                    continue;
-                }
-                if (b0 >= 0xE1 && b0 <= 0xEC && p + 2 < byteEnd && (b[p + 1] & 0xC0) == 0x80 &&
-                    (b[p + 2] & 0xC0) == 0x80) {
-                    out[n++] = UChar((b0 & 0x0F) << 12 | (b[p + 1] & 0x3F) << 6 | (b[p + 2] & 0x3F));
-                    p += 3;
-                    continue;
-                }
-                break;
-            }
-            end = n;
-            m_bytePos = p;
+            decodeUtf8Run(limit);
             if (end >= limit) break;
         }
         if (m_settled && (m_encoding == ENCODING_UTF16LE || m_encoding == ENCODING_UTF16)) {
-            // Units outside the surrogates are taken as they are; pairs go to the careful decoder.
-            const unsigned char* b = reinterpret_cast<const unsigned char*>(m_bytes.data());
-            UChar* out = m_decoded.get();
-            size_t p = m_bytePos;
-            const size_t stop = std::min(m_byteEnd, p + 2 * size_t(limit - end));
-            while (p + 1 < stop) {
-                const UChar u = UChar(b[p] | b[p + 1] << 8);
-                if (U16_IS_SURROGATE(u)) break;
-                out[end++] = u;
-                p += 2;
-            }
-            m_bytePos = p;
+            decodeUtf16LeRun(limit);
             if (end >= limit) break;
         }
         if (decodeOne(atEnd)) continue;

@@ -108,6 +108,10 @@ private:
     bool fillBytes();
     // Decodes one character at m_bytes[m_bytePos]; false when more bytes are needed first.
     bool decodeOne(bool atEnd);
+    // The quick runs of a settled input: each decodes, up to limit units, the characters that
+    // need no care, and stops before the first that does or when the bytes run out.
+    void decodeUtf8Run(int limit);
+    void decodeUtf16LeRun(int limit);
     // One character of each encoding family at b, with available bytes there.
     bool decodeUtf8(const unsigned char* b, size_t available, bool atEnd);
     bool decodeUtf16(const unsigned char* b, size_t available, bool atEnd);
