@@ -500,12 +500,15 @@ void XmlSerializerImpl::requireNewWrittenName(LxName namespaceUri, LxName writte
     LxName prefix = writtenPrefix;
     LxName local = name;
     if (namespaceUri.isEmpty()) {
+        // Written as it stands: without a colon, it is its namespace and name, already checked;
+        // an attribute of a namespace always has a prefix, so none is written the same way.
+        const NameBytes& slot = m_nameBytes[size_t(LxNameEnum(name)) & (NAME_SLOTS - 1)];
+        if (slot.id == name && !slot.colon) return;
         const UnicodeString& text = name.toString();
         const int colon = text.indexOf(u':');
-        if (colon > 0) {
-            prefix = LxName(text.tempSubString(0, colon));
-            local = LxName(text.tempSubString(colon + 1));
-        }
+        if (colon <= 0) return;
+        prefix = LxName(text.tempSubString(0, colon));
+        local = LxName(text.tempSubString(colon + 1));
     }
     if (!m_writtenNames.add(prefix, local)) refuseMarkup();
 }
@@ -785,6 +788,25 @@ struct ReplacementTable {
 
 constexpr ReplacementTable REPLACEMENTS{};
 
+// Writes the character that begins at from (not ASCII, not U+FFFE or U+FFFF) as UTF-8 at out,
+// moving both past it; false, moving neither, for a lone surrogate.
+inline bool appendUtf8(const UChar*& from, const UChar* textEnd, char*& out) {
+    const UChar unit = *from;
+    UChar32 c = unit;
+    if (!U16_IS_SURROGATE(unit)) {
+        ++from;
+    } else if (U16_IS_SURROGATE_LEAD(unit) && from + 1 < textEnd && U16_IS_TRAIL(from[1])) {
+        c = U16_GET_SUPPLEMENTARY(unit, from[1]);
+        from += 2;
+    } else {
+        return false;
+    }
+    int32_t written = 0;
+    U8_APPEND_UNSAFE(out, written, c);
+    out += written;
+    return true;
+}
+
 }  // namespace
 
 int XmlSerializerImpl::writePlainRun(const UChar* text, int i, int length, Context context) {
@@ -802,19 +824,7 @@ int XmlSerializerImpl::writePlainRun(const UChar* text, int i, int length, Conte
             while (from < stop && *from < 0x80 && table[*from].plain) *out++ = char(*from++);
             if (from == stop) break;
             const UChar unit = *from;
-            if (unit < 0x80 || !utf8 || unit >= 0xFFFE) break;
-            UChar32 c = unit;
-            if (!U16_IS_SURROGATE(unit)) {
-                ++from;
-            } else if (U16_IS_SURROGATE_LEAD(unit) && from + 1 < textEnd && U16_IS_TRAIL(from[1])) {
-                c = U16_GET_SUPPLEMENTARY(unit, from[1]);
-                from += 2;
-            } else {
-                break;  // a lone surrogate
-            }
-            int32_t written = 0;
-            U8_APPEND_UNSAFE(out, written, c);
-            out += written;
+            if (unit < 0x80 || !utf8 || unit >= 0xFFFE || !appendUtf8(from, textEnd, out)) break;
         }
         m_pending.commit(size_t(out - start));
         if (from < stop) break;
