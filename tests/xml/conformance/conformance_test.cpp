@@ -406,7 +406,6 @@ private:
     int m_entityDepth = 0;  // external general entities open
 };
 
-
 // ---------------------------------------------------------------------------------------------
 // A parser of ours over a case, in a process of its own: a crash or a parse that never ends is
 // then one case's outcome instead of the end of the run.
