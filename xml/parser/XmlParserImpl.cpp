@@ -679,6 +679,10 @@ LxName XmlParserImpl::getName() const {
 }
 
 UnicodeString XmlParserImpl::getText() {
+    return textInPlace();
+}
+
+const UnicodeString& XmlParserImpl::textInPlace() {
     if (!m_textCache.isBogus()) return m_textCache;
     if (m_eventType == ENTITY_REF && !m_entityName.isEmpty()) {
         m_textCache = m_lex.lookupEntity(m_entityName, false);

@@ -74,6 +74,9 @@ public:
     int getColumnNumber() const override { return m_lex.in().column(); }
     bool isWhitespace() const override;
     UnicodeString getText() override;
+    /// What getText() gives, without a copy of its own: valid until the parser moves on. The loader
+    /// hands it to the text factory, which copies it once into the node.
+    const UnicodeString& textInPlace();
     LxName getName() const override;
     LxName getPrefix() const override;
     bool isEmptyElementTag() const override;
