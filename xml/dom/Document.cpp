@@ -1,4 +1,5 @@
 // LxDocument: construction, URIs and the node factories.
+#include "xml/dom/Loader.h"
 #include "xml/dom/OwnNodes.h"
 
 #include <PavoCommon/foundation/LxName.h>
@@ -7,15 +8,14 @@
 
 namespace VexoCommon {
 
-LxDocument::LxDocument() : LxNode(this), m_nameTable(LxNameTable::addRefSharedNameTable()) {}
+LxDocument::LxDocument()
+    : LxNode(this),
+      m_loader(std::make_unique<DocumentLoader>(*this)),
+      m_nameTable(LxNameTable::addRefSharedNameTable()) {}
 
 LxDocument::~LxDocument() {
-    // A node left loading may outlive the document; once done, its accessors no longer pull.
-    for (LxNode* end : {m_loadingNode, m_endedHold.get()})
-        for (LxNode* n = end; n && n != this; n = n->getParentNodeFast()) n->setLoadDone();
     // The tree goes first, while its names are still valid for the destructors of hosts' nodes.
-    m_loadingHold = nullptr;
-    m_endedHold = nullptr;
+    m_loader->release();
     removeAllChildNodes();
     m_parser = nullptr;
     m_serializer = nullptr;

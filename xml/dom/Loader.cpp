@@ -1,5 +1,7 @@
 // The loader: parser events turned into nodes, one node per step.
+#include "xml/dom/Loader.h"
 #include "foundation/ErrorRaise.h"
+
 #include "xml/dom/OwnNodes.h"
 
 #include <PavoCommon/streams/LxArrayIStream.h>
@@ -60,11 +62,23 @@ void storeAttributes(LxXmlParser* parser, LxElement* element) {
 
 }  // namespace
 
+bool LxDocument::getPullMode() const {
+    return m_loader->pullMode();
+}
+
+void LxDocument::setPullMode(bool pull) {
+    m_loader->setPullMode(pull);
+}
+
+LxNode* LxDocument::getLastLoadingNode() const {
+    return m_loader->loadingNode();
+}
+
 void LxDocument::load(LxUri& uri, LxNode* node) {
     refuseForeignTarget(this, node);
     getParser()->setInput(uri, UnicodeString(), m_baseUri);
     if (!node || node == this) m_documentUri = uri.toString();
-    doLoad(node, m_pullMode);
+    m_loader->start(node, m_loader->pullMode());
 }
 
 void LxDocument::load(const UnicodeString& uri, LxNode* node) {
@@ -76,12 +90,12 @@ void LxDocument::load(std::istream& in, LxNode* node) {
     refuseForeignTarget(this, node);
     if (!node || node == this) m_documentUri.remove();
     getParser()->setInput(in, UnicodeString(), m_baseUri);
-    doLoad(node, m_pullMode);
+    m_loader->start(node, m_loader->pullMode());
 }
 
 void LxDocument::load() {
     getParser();
-    doLoad(nullptr, m_pullMode);
+    m_loader->start(nullptr, m_loader->pullMode());
 }
 
 void LxDocument::loadXml(const UnicodeString& xml, LxNode* node) {
@@ -92,69 +106,82 @@ void LxDocument::loadXml(const UnicodeString& xml, LxNode* node) {
     // The stream dies with this call: whatever happens, the load ends here and the parser lets go
     // of the stream, so that no later step reads it.
     struct EndLoad {
-        LxDocument* document;
+        DocumentLoader* loader;
         LxXmlParser* parser;
         ~EndLoad() {
-            document->endLoadEarly();
+            loader->endEarly();
             try {
                 parser->closeStream();
             } catch (...) {
             }
         }
-    } end{this, parser};
+    } end{m_loader.get(), parser};
     LxPtr<LxXmlParser> hold(parser);
     parser->setInput(in, UnicodeString(u"UTF-16"), m_baseUri);
-    doLoad(node, false);
+    m_loader->start(node, false);
 }
 
-void LxDocument::doLoad(LxNode* node, bool pull) {
-    LxNode* target = node ? node : this;
+LxNode* LxDocument::loadNextNode() {
+    return m_loader->loadNextNode();
+}
+
+void LxDocument::abort() {
+    m_loader->endEarly();
+}
+
+void DocumentLoader::start(LxNode* node, bool pull) {
+    LxNode* target = node ? node : &m_document;
     setLoadingNode(target);
     m_skipDepth = 0;
-    target->setFlag(FLAG_LOADING, true);
+    target->setFlag(LxNode::FLAG_LOADING, true);
     target->removeAllChildNodes();
     if (!pull) loadRest();
 }
 
-void LxDocument::setLoadingNode(LxNode* node) {
+void DocumentLoader::setLoadingNode(LxNode* node) {
     m_loadingNode = node;
     // A reference on the document itself would keep it alive forever.
-    m_loadingHold = node == this ? nullptr : node;
+    m_loadingHold = node == &m_document ? nullptr : node;
 }
 
-void LxDocument::endLoadEarly() {
+void DocumentLoader::endEarly() {
     if (!m_loadingNode) return;
     // A chain left by an earlier early end is no longer the document's to pull: below the nodes it
     // shares with this one, it is done.
     if (m_endedHold) {
         LxNode* shared = m_loadingNode->getCommonAncestorOrSelf(m_endedHold);
-        for (LxNode* n = m_endedHold; n && n != shared && n != this; n = n->getParentNodeFast())
+        for (LxNode* n = m_endedHold; n && n != shared && n != &m_document; n = n->getParentNodeFast())
             n->setLoadDone();
     }
-    m_endedHold = m_loadingNode == this ? nullptr : m_loadingNode;
+    m_endedHold = m_loadingNode == &m_document ? nullptr : m_loadingNode;
     setLoadingNode(nullptr);
 }
 
-void LxDocument::abort() {
-    endLoadEarly();
+void DocumentLoader::release() {
+    // A node left loading may outlive the document; once done, its accessors no longer pull.
+    for (LxNode* end : {m_loadingNode, m_endedHold.get()})
+        for (LxNode* n = end; n && n != &m_document; n = n->getParentNodeFast()) n->setLoadDone();
+    m_loadingNode = nullptr;
+    m_loadingHold = nullptr;
+    m_endedHold = nullptr;
 }
 
-void LxDocument::finishLoad() {
+void DocumentLoader::finish() {
     try {
         loadRest();
     } catch (...) {
-        abort();
+        endEarly();
         throw;
     }
 }
 
-LxNode* LxDocument::loadNextNode() {
+LxNode* DocumentLoader::loadNextNode() {
     LxMutex guard(m_lock);
     LxPtr<LxXmlParser> parser;
     return loadStep(parser);
 }
 
-void LxDocument::loadRest() {
+void DocumentLoader::loadRest() {
     // One hold of the lock and of the parser serves every step, instead of one each.
     LxMutex guard(m_lock);
     LxPtr<LxXmlParser> parser;
@@ -164,7 +191,7 @@ void LxDocument::loadRest() {
 
 // While an element is skipped, its events are passed over up to its own end tag, which ends the
 // skipping; the end of the document ends it too, and is handled.
-bool LxDocument::passesOver(LxXmlParser::EventType event, LxXmlParser& parser) {
+bool DocumentLoader::passesOver(LxXmlParser::EventType event, LxXmlParser& parser) {
     if (event == LxXmlParser::END_DOCUMENT) {
         m_skipDepth = 0;
         return false;
@@ -176,10 +203,11 @@ bool LxDocument::passesOver(LxXmlParser::EventType event, LxXmlParser& parser) {
 // The element of the start tag the parser stands on, made with its attributes, appended to current
 // and loaded next. When no element is made, or what is attached in its place is no element, null,
 // and the tag's element is skipped.
-LxNode* LxDocument::loadElement(LxXmlParser& parser, LxNode* current) {
-    LxPtr<LxElement> element = createElementNS(parser.getNamespace(), parser.getPrefix(), parser.getName());
+LxNode* DocumentLoader::loadElement(LxXmlParser& parser, LxNode* current) {
+    LxPtr<LxElement> element =
+        m_document.createElementNS(parser.getNamespace(), parser.getPrefix(), parser.getName());
     if (element) {
-        element->setFlag(FLAG_LOADING, true);
+        element->setFlag(LxNode::FLAG_LOADING, true);
         element->setSourceLineNumber(parser.getLineNumber());
         element->setSourceColumnNumber(parser.getColumnNumber());
         storeAttributes(&parser, element.get());
@@ -193,17 +221,17 @@ LxNode* LxDocument::loadElement(LxXmlParser& parser, LxNode* current) {
     return nullptr;
 }
 
-LxNode* LxDocument::loadStep(LxPtr<LxXmlParser>& parser) {
+LxNode* DocumentLoader::loadStep(LxPtr<LxXmlParser>& parser) {
     if (!m_loadingNode) return nullptr;
-    if (!m_parser) {
-        endLoadEarly();
+    if (!m_document.m_parser) {
+        endEarly();
         return nullptr;
     }
     // The hooks below are the host's: they may replace the parser or remove nodes meanwhile.
-    parser = m_parser.get();
+    parser = m_document.m_parser.get();
     LxNode* current = m_loadingNode;
     if (current->isText() && !current->isLoading()) current = current->getParentNode();
-    LxPtr<LxNode> currentHold(current == this ? nullptr : current);
+    LxPtr<LxNode> currentHold(current == &m_document ? nullptr : current);
 
     while (true) {
         LxXmlParser::EventType event = parser->next();
@@ -217,9 +245,8 @@ LxNode* LxDocument::loadStep(LxPtr<LxXmlParser>& parser) {
             }
             if (event != LxXmlParser::END_TAG) break;
             current->setLoadDone();
-            current = current->getParentNode();
-            while (current && current->getFlag(FLAG_COMPLEMENTAL)) current = current->getParentNode();
-            currentHold = current == this ? nullptr : current;
+            current = current->getParentNodeUncomplemental();
+            currentHold = current == &m_document ? nullptr : current;
             setLoadingNode(current);
             event = parser->next();
         }

@@ -1,4 +1,5 @@
 // Saving: the tree walked once and written through the document's serializer.
+#include "xml/dom/Loader.h"
 #include "xml/dom/OwnNodes.h"
 
 #include "foundation/ErrorRaise.h"
@@ -48,7 +49,7 @@ template <class Output>
 void LxDocument::saveTo(Output& output, LxNode* node, const UnicodeString& encoding,
                         const UnicodeString& comment, const UnicodeString& doctype, const UnicodeString& pi) {
     // The output may be the very file that a pull load still reads.
-    finishLoad();
+    m_loader->finish();
     LxXmlSerializer* serializer = getSerializer();
     LxPtr<LxXmlSerializer> hold(serializer);
     runSave(this, serializer, false, [&] { serializer->setOutput(output, encoding); });
@@ -111,7 +112,7 @@ UnicodeString LxDocument::saveXml(LxNode* node) {
 
 template <class Output>
 void LxDocument::startDocumentElement(Output& output) {
-    finishLoad();
+    m_loader->finish();
     LxXmlSerializer* serializer = getSerializer();
     LxPtr<LxXmlSerializer> hold(serializer);
     // A streamed document that did not begin holds no output: the caller's stream may go.

@@ -1,7 +1,6 @@
 // LxDocument: the root of a tree, the factory of its nodes, and its loading and saving.
 #pragma once
 
-#include <PavoCommon/foundation/LxLock.h>
 #include <PavoCommon/streams/LxUri.h>
 #include <PavoCommon/xml/LxAttr.h>
 #include <PavoCommon/xml/LxDocumentFragment.h>
@@ -13,10 +12,12 @@
 #include <PavoCommon/xml/LxXmlSerializer.h>
 
 #include <istream>
+#include <memory>
 #include <ostream>
 
 namespace VexoCommon {
 
+class DocumentLoader;
 class LxNameTable;
 
 /// A document: the root node of a tree and the factory of all its nodes.
@@ -79,10 +80,10 @@ public:
     UnicodeString getDocumentUri() const;
     /// Stores uri in normalised form, following a known HTTP redirection.
     void setBaseUri(const UnicodeString& uri);
-    bool getPullMode() const { return m_pullMode; }
-    void setPullMode(bool pull) { m_pullMode = pull; }
+    bool getPullMode() const;
+    void setPullMode(bool pull);
     /// The loader's position: the node under which the next node is made, or the text just made.
-    LxNode* getLastLoadingNode() const { return m_loadingNode; }
+    LxNode* getLastLoadingNode() const;
 
     // Loading. node null (or the document) loads into the document and sets its document URI;
     // any other node of the document has its children replaced and keeps its attributes. A node
@@ -146,18 +147,8 @@ public:
     void setSerializer(LxXmlSerializer* serializer);
 
 private:
-    void doLoad(LxNode* node, bool pull);
-    void setLoadingNode(LxNode* node);
-    void endLoadEarly();
-    /// Steps to the end of the load in progress, holding the lock throughout.
-    void loadRest();
-    /// One loading step under the lock; parser is the caller's hold, set to the present parser.
-    LxNode* loadStep(LxPtr<LxXmlParser>& parser);
-    /// While an element is skipped: whether the event is passed over, ending the skipping at its end.
-    bool passesOver(LxXmlParser::EventType event, LxXmlParser& parser);
-    /// Makes, attaches and goes into the element of the start tag; null when it is skipped instead.
-    LxNode* loadElement(LxXmlParser& parser, LxNode* current);
-    void finishLoad();
+    friend class DocumentLoader;
+
     void doSave(LxNode* node);
     void doSave(LxNode* node, bool startOnly);
     template <class Output>
@@ -166,19 +157,13 @@ private:
     void saveTo(Output& output, LxNode* node, const UnicodeString& encoding, const UnicodeString& comment,
                 const UnicodeString& doctype, const UnicodeString& pi);
 
+    // The loading state, made first: a construction that fails there holds nothing yet.
+    std::unique_ptr<DocumentLoader> m_loader;
     LxNameTable* m_nameTable;
     LxPtr<LxXmlParser> m_parser;
     LxPtr<LxXmlSerializer> m_serializer;
     UnicodeString m_baseUri;
     UnicodeString m_documentUri;
-    LxNode* m_loadingNode = nullptr;
-    LxPtr<LxNode> m_loadingHold;  // keeps m_loadingNode alive unless it is the document itself
-    // The node where a load that ended early stopped, kept so that its flags can be cleared
-    // before the document goes: its chain of ancestors is left loading until then.
-    LxPtr<LxNode> m_endedHold;
-    int m_skipDepth = 0;
-    bool m_pullMode = false;
-    LxLock m_lock;
 };
 
 }  // namespace VexoCommon
