@@ -21,6 +21,7 @@
 
 #include "containers/zip/ZipBuilder.h"
 #include "failure/FailureSupport.h"
+#include "xml/dom/NodeArena.h"
 
 #include <gtest/gtest.h>
 
@@ -393,6 +394,10 @@ protected:
     std::string runFailing(const Road& road, long n, bool& failed, bool& reached) {
         failed = false;
         std::string result;
+        // The chunks of node memory that earlier runs left pooled go first, so that this run
+        // allocates its own (each such allocation takes its turn to fail), and after it, so that
+        // what stays pooled does not count as memory kept.
+        NodeArena::emptyPool();
         g_allocations = 0;
         g_failAt = n;
         t_counting = true;
@@ -411,6 +416,7 @@ protected:
         t_counting = false;
         reached = g_allocations >= n;
         g_failAt = 0;
+        NodeArena::emptyPool();
         return result;
     }
 

@@ -43,12 +43,14 @@ LxElement* LxDocument::getDocumentElement() const {
 }
 
 LxPtr<LxElement> LxDocument::createElement(LxName qualifiedName) {
-    return LxPtr<LxElement>(OwnNodes::mark(new Element(this, LxXmlUtil::getPrefixFromQName(qualifiedName),
-                                                       LxXmlUtil::getLocalPartFromQName(qualifiedName))));
+    return LxPtr<LxElement>(OwnNodes::make<Element>(m_loader->arena(), this,
+                                                    LxXmlUtil::getPrefixFromQName(qualifiedName),
+                                                    LxXmlUtil::getLocalPartFromQName(qualifiedName)));
 }
 
 LxPtr<LxElement> LxDocument::createElementNS(LxName namespaceUri, LxName prefix, LxName localName) {
-    return LxPtr<LxElement>(OwnNodes::mark(new ElementNS(this, namespaceUri, prefix, localName)));
+    return LxPtr<LxElement>(
+        OwnNodes::make<ElementNS>(m_loader->arena(), this, namespaceUri, prefix, localName));
 }
 
 LxPtr<LxElement> LxDocument::createElementNS(LxName namespaceUri, LxName qualifiedName) {
@@ -57,7 +59,7 @@ LxPtr<LxElement> LxDocument::createElementNS(LxName namespaceUri, LxName qualifi
 }
 
 LxPtr<LxTextNode> LxDocument::createTextNode(const UnicodeString& text) {
-    return LxPtr<LxTextNode>(OwnNodes::mark(new LxTextNode(this, text)));
+    return LxPtr<LxTextNode>(OwnNodes::make<LxTextNode>(m_loader->arena(), this, text));
 }
 
 LxPtr<LxPINode> LxDocument::createProcessingInstruction(const UnicodeString& text) {
@@ -70,22 +72,23 @@ LxPtr<LxDocumentFragment> LxDocument::createDocumentFragment() {
 
 LxPtr<LxAttr> LxDocument::createAttribute(LxName qualifiedName) {
     if (qualifiedName == NAME_xmlns)
-        return LxPtr<LxAttr>(OwnNodes::mark(new AttrNS(this, NAME_NS_XMLNS, LxName(), NAME_xmlns)));
+        return LxPtr<LxAttr>(
+            OwnNodes::make<AttrNS>(m_loader->arena(), this, NAME_NS_XMLNS, LxName(), NAME_xmlns));
     LxName prefix = LxXmlUtil::getPrefixFromQName(qualifiedName);
-    if (prefix.isEmpty()) return LxPtr<LxAttr>(OwnNodes::mark(new Attr(this, qualifiedName)));
+    if (prefix.isEmpty()) return LxPtr<LxAttr>(OwnNodes::make<Attr>(m_loader->arena(), this, qualifiedName));
     LxName namespaceUri;
     if (prefix == NAME_xmlns)
         namespaceUri = NAME_NS_XMLNS;
     else if (prefix == NAME_xml)
         namespaceUri = NAME_NS_XML;
-    return LxPtr<LxAttr>(OwnNodes::mark(
-        new AttrNS(this, namespaceUri, prefix, LxXmlUtil::getLocalPartFromQName(qualifiedName))));
+    return LxPtr<LxAttr>(OwnNodes::make<AttrNS>(m_loader->arena(), this, namespaceUri, prefix,
+                                                LxXmlUtil::getLocalPartFromQName(qualifiedName)));
 }
 
 LxPtr<LxAttr> LxDocument::createAttributeNS(LxName namespaceUri, LxName prefix, LxName localName) {
     if (namespaceUri.isEmpty() && prefix.isEmpty())
-        return LxPtr<LxAttr>(OwnNodes::mark(new Attr(this, localName)));
-    return LxPtr<LxAttr>(OwnNodes::mark(new AttrNS(this, namespaceUri, prefix, localName)));
+        return LxPtr<LxAttr>(OwnNodes::make<Attr>(m_loader->arena(), this, localName));
+    return LxPtr<LxAttr>(OwnNodes::make<AttrNS>(m_loader->arena(), this, namespaceUri, prefix, localName));
 }
 
 LxPtr<LxAttr> LxDocument::createAttributeNS(LxName namespaceUri, LxName qualifiedName) {

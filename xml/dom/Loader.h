@@ -1,6 +1,8 @@
 // DocumentLoader: the loading state of a document and the steps that turn parser events into nodes.
 #pragma once
 
+#include "xml/dom/NodeArena.h"
+
 #include <PavoCommon/foundation/LxLock.h>
 #include <PavoCommon/xml/LxXmlParser.h>
 
@@ -9,7 +11,8 @@ namespace VexoCommon {
 class LxDocument;
 class LxNode;
 
-/// The loader of one document, made with it and gone with it. It builds the document's tree from
+/// The loader of one document, made with it and gone with it, and the arena of the nodes that the
+/// document's factories make. It builds the document's tree from
 /// the document's parser through the document's hooks (the factories and the nodes' appendChildEx,
 /// appendChildText and setAttributeEx), one node per step; LxDocument's loading members forward
 /// here. One step at a time runs, whichever thread asks.
@@ -22,6 +25,8 @@ public:
     bool pullMode() const { return m_pullMode; }
     void setPullMode(bool pull) { m_pullMode = pull; }
     LxNode* loadingNode() const { return m_loadingNode; }
+    /// Where the document's factories make the library's own nodes.
+    NodeArena& arena() { return m_arena; }
 
     /// Starts a load into node (null: the document) from the parser's input: its children go,
     /// and unless pull, the whole input is loaded before this returns.
@@ -57,6 +62,7 @@ private:
     int m_skipDepth = 0;
     bool m_pullMode = false;
     LxLock m_lock;
+    NodeArena m_arena;
 };
 
 }  // namespace VexoCommon

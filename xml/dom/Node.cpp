@@ -1,5 +1,6 @@
 // LxNode: links, child operations, pulling accessors, teardown and the tree queries.
 #include "foundation/ErrorRaise.h"
+#include "xml/dom/NodeArena.h"
 #include "xml/dom/NodeSupport.h"
 #include "xml/dom/OwnNodes.h"
 #include "xml/dom/TreeEdits.h"
@@ -52,6 +53,17 @@ private:
 };
 
 thread_local NodeTeardown::Queue NodeTeardown::t_queue;
+
+void LxNode::operator delete(LxNode* node, std::destroying_delete_t) {
+    if ((node->m_owner & ARENA_MADE) != 0) {
+        node->~LxNode();
+        return NodeArena::free(node);
+    }
+    // A host's class may have other bases before this one: what new gave is the whole object.
+    void* whole = dynamic_cast<void*>(node);
+    node->~LxNode();
+    ::operator delete(whole);
+}
 
 LxNode::~LxNode() {
     LxNode* last = m_lastChild;

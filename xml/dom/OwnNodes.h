@@ -2,13 +2,14 @@
 #pragma once
 
 #include "values/ValueTextAccess.h"
+#include "xml/dom/NodeArena.h"
 
 #include <PavoCommon/xml/LxElement.h>
 #include <PavoCommon/xml/LxTextNode.h>
 
 namespace VexoCommon {
 
-// The document's factories mark every Element, ElementNS, Attr, AttrNS and LxTextNode they make;
+// The document's factories make and mark every Element, ElementNS, Attr, AttrNS and LxTextNode they make;
 // nothing else in the library makes one, and a host's class is always made by the host itself,
 // so a marked node is an object of exactly one of these classes and its hooks are the library's
 // own. For it the saver reads the state those hooks would copy; any other node, a host's class
@@ -18,6 +19,18 @@ struct OwnNodes {
     static Node* mark(Node* node) {
         node->markLibraryMade();
         return node;
+    }
+    /// A new marked Node made in the document's arena, freed there when it goes (outside the arena,
+    /// with new, in sanitizer builds).
+    template <class Node, class... Args>
+    static Node* make(NodeArena& arena, Args&&... args) {
+        if constexpr (NodeArena::ENABLED) {
+            Node* node = arena.make<Node>(std::forward<Args>(args)...);
+            node->markArenaMade();
+            return mark(node);
+        } else {
+            return mark(new Node(std::forward<Args>(args)...));
+        }
     }
     static bool isMarked(const LxNode* node) { return node->isLibraryMade(); }
 

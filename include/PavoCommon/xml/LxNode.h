@@ -8,6 +8,7 @@
 #include <PavoCommon/xml/LxNodeList.h>
 
 #include <cstdint>
+#include <new>
 
 namespace VexoCommon {
 
@@ -63,6 +64,10 @@ public:
 
     /// Releases the children; a subclass's destructor still sees them.
     ~LxNode() override;
+    /// Destroys the node and frees its memory the way it was allocated: a node of the library's
+    /// own classes made by a document's factory in its document's arena, any other (a host's
+    /// class, made with new) with the global operator delete.
+    static void operator delete(LxNode* node, std::destroying_delete_t);
 
     /// The prefix, ":" and the local name, or the local name alone.
     virtual LxName getNodeName() const;
@@ -238,22 +243,27 @@ private:
     /// are deleted without nesting destructors.
     void releaseChildren();
 
-    /// The owner document. Its address is aligned, so the low bit of the field is free for the
-    /// mark below.
-    LxDocument* ownerDocument() const { return reinterpret_cast<LxDocument*>(m_owner & ~LIBRARY_MADE); }
+    /// The owner document. Its address is aligned, so the low bits of the field are free for the
+    /// marks below.
+    LxDocument* ownerDocument() const {
+        return reinterpret_cast<LxDocument*>(m_owner & ~(LIBRARY_MADE | ARENA_MADE));
+    }
     /// Marks a node that the document's own factories made as an object of exactly one of the
     /// library's classes: no host class is ever made there, so code that reads the node's state in
     /// place, instead of through hooks that a host's class may override, asks for this mark.
     void markLibraryMade() { m_owner |= LIBRARY_MADE; }
     bool isLibraryMade() const { return (m_owner & LIBRARY_MADE) != 0; }
+    /// Marks a node whose block is one of its document's arena, to be freed there.
+    void markArenaMade() { m_owner |= ARENA_MADE; }
 
     static constexpr std::uintptr_t LIBRARY_MADE = 1;
+    static constexpr std::uintptr_t ARENA_MADE = 2;
     int m_flags = 0;
     LxNode* m_parent = nullptr;
     LxNode* m_next = nullptr;
     LxNode* m_previous = nullptr;
     LxNode* m_lastChild = nullptr;
-    // The owner document's address, with the library's mark in its low bit.
+    // The owner document's address, with the library's marks in its low bits.
     std::uintptr_t m_owner;
 };
 

@@ -1,0 +1,84 @@
+// NodeArena: the blocks of a document's own nodes, cut from large chunks that a process-wide pool
+// keeps between loads.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <utility>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PAVO_NODE_ARENA 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PAVO_NODE_ARENA 0
+#endif
+#endif
+#ifndef PAVO_NODE_ARENA
+#define PAVO_NODE_ARENA 1
+#endif
+
+namespace VexoCommon {
+
+struct NodeChunk;
+
+/// Where a document's factories make the library's own nodes. A tree of a million nodes would be a
+/// million blocks of the C library's heap, each freed on its own at the teardown, after which the
+/// heap is handed back to the system and faulted in afresh by the next load. Here a document cuts
+/// its nodes one after another from chunks of CHUNK_BYTES; a chunk is free again once every block
+/// cut from it is, and then waits in a pool for the next document, so that loads in a row reuse
+/// memory that is already mapped.
+///
+/// Each block is preceded by the address of its chunk, and each chunk counts the blocks in it that
+/// are still live (atomically: a node may be released on any thread, long after its document went).
+/// A block held past its tree keeps only its own chunk. Chunks come from the global operator new,
+/// so a host's allocator sees them and std::bad_alloc reaches the caller as before. A block too
+/// large for a chunk has one of its own.
+///
+/// One arena is used by one thread at a time, as its document's tree is; freeing is safe anywhere.
+class NodeArena {
+public:
+    static constexpr std::size_t CHUNK_BYTES = std::size_t(1) << 20;
+    /// Whether the factories use the arena: not in sanitizer builds, where each node is a block of
+    /// the heap of its own, so that the sanitizer sees each node's lifetime.
+    static constexpr bool ENABLED = PAVO_NODE_ARENA != 0;
+
+    NodeArena() = default;
+    NodeArena(const NodeArena&) = delete;
+    NodeArena& operator=(const NodeArena&) = delete;
+    /// Gives up the chunk it cuts from; the blocks in it stay valid until each is freed.
+    ~NodeArena();
+
+    /// A block of at least size bytes, aligned for any node (8 bytes); std::bad_alloc when there is
+    /// no memory.
+    void* allocate(std::size_t size);
+    /// Returns a block of allocate() to its chunk, on any thread.
+    static void free(void* block) noexcept;
+
+    /// Builds a Node in a block of the arena; the block goes back if its constructor throws.
+    template <class Node, class... Args>
+    Node* make(Args&&... args) {
+        void* block = allocate(sizeof(Node));
+        try {
+            return ::new (block) Node(std::forward<Args>(args)...);
+        } catch (...) {
+            free(block);
+            throw;
+        }
+    }
+
+    /// Hands every pooled chunk back to the system, for a caller that counts the heap in use.
+    static void emptyPool() noexcept;
+    /// The number of empty chunks the pool keeps.
+    static std::size_t pooledChunks() noexcept;
+
+private:
+    /// Leaves the chunk it cuts from, freeing it if nothing in it is live any more.
+    void leaveChunk() noexcept;
+
+    NodeChunk* m_chunk = nullptr;
+    char* m_next = nullptr;  // the next free byte of m_chunk
+    char* m_end = nullptr;   // the end of m_chunk
+    long m_made = 0;         // blocks cut from m_chunk
+};
+
+}  // namespace VexoCommon
