@@ -1,14 +1,15 @@
 // NodeArena: chunks, their counts of live blocks, and the pool of empty chunks.
 //
-// A chunk, and a block cut from it:
+// A chunk is cut into segments at the addresses that are multiples of SEGMENT_BYTES; each segment
+// begins with the address of its chunk, so a block finds its chunk at its own address rounded down.
+// Blocks never cross into the next segment. The part of a chunk before its first such address
+// holds the chunk's header only (when the chunk begins at one, its header is the segment's start):
 //
-//     | live count | next pooled | block | block | ...                      free |
-//                                  |
-//                                  +-- | chunk address | the node (and its text) |
-//
-// A block too large for a chunk is a heap block of its own, whose chunk address is null.
+//     | header ... | chunk | block | block | ... | chunk | block | ... | chunk | block ... |
+//                  ^ a multiple of SEGMENT_BYTES   ^                     ^
 #include "xml/dom/NodeArena.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdint>
@@ -19,8 +20,8 @@ namespace VexoCommon {
 namespace {
 
 constexpr std::size_t ALIGNMENT = alignof(void*);
-// Blocks larger than this take a heap block of their own: a chunk would hold few of them.
-constexpr std::size_t LARGEST_CUT = NodeArena::CHUNK_BYTES / 16;
+constexpr std::size_t SEGMENT_BYTES = std::size_t(64) << 10;
+static_assert(NodeArena::LARGEST_BLOCK + sizeof(void*) <= SEGMENT_BYTES / 4);
 // While the arena cuts from a chunk, the chunk's count stands this much above its live blocks, so
 // that no free reaches 0 meanwhile; the arena takes it off, less the blocks it made, as it leaves.
 constexpr long CUTTING = LONG_MAX / 2;
@@ -29,9 +30,14 @@ constexpr std::size_t roundUp(std::size_t size) {
     return (size + ALIGNMENT - 1) & ~(ALIGNMENT - 1);
 }
 
+char* segmentOf(const void* address) {
+    return reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(address) & ~(SEGMENT_BYTES - 1));
+}
+
 }  // namespace
 
 struct NodeChunk {
+    NodeChunk* self;  // first, as the start of a segment holds its chunk's address
     std::atomic<long> live;
     NodeChunk* nextPooled;
 };
@@ -99,36 +105,48 @@ void NodeArena::leaveChunk() noexcept {
     const long lift = CUTTING - m_made;
     if (m_chunk->live.fetch_sub(lift, std::memory_order_acq_rel) == lift) giveBack(m_chunk);
     m_chunk = nullptr;
-    m_next = m_end = nullptr;
+    m_next = m_end = m_chunkEnd = nullptr;
     m_made = 0;
 }
 
 void* NodeArena::allocate(std::size_t size) {
-    const std::size_t bytes = sizeof(Chunk*) + roundUp(size);
-    if (bytes > LARGEST_CUT) {
-        auto* own = static_cast<Chunk**>(::operator new(bytes));
-        *own = nullptr;
-        return own + 1;
-    }
-    if (static_cast<std::size_t>(m_end - m_next) < bytes) {
-        Chunk* chunk = takeChunk();
-        leaveChunk();
-        chunk->live.store(CUTTING, std::memory_order_relaxed);
-        m_chunk = chunk;
-        m_next = reinterpret_cast<char*>(chunk) + HEADER;
-        m_end = reinterpret_cast<char*>(chunk) + CHUNK_BYTES;
-    }
-    auto* block = reinterpret_cast<Chunk**>(m_next);
+    const std::size_t bytes = roundUp(size);
+    if (static_cast<std::size_t>(m_end - m_next) < bytes) nextSegment(bytes);
+    void* block = m_next;
     m_next += bytes;
     ++m_made;
-    *block = m_chunk;
-    return block + 1;
+    return block;
+}
+
+void NodeArena::startSegment(char* start) {
+    *reinterpret_cast<Chunk**>(start) = m_chunk;
+    m_next = start + sizeof(Chunk*);
+    m_end = std::min(start + SEGMENT_BYTES, m_chunkEnd);
+}
+
+void NodeArena::nextSegment(std::size_t bytes) {
+    // m_end is the start of the next segment, or the end of the chunk.
+    if (m_chunk && m_end != m_chunkEnd &&
+        static_cast<std::size_t>(m_chunkEnd - m_end) >= sizeof(Chunk*) + bytes)
+        return startSegment(m_end);
+    Chunk* chunk = takeChunk();
+    leaveChunk();
+    chunk->self = chunk;
+    chunk->live.store(CUTTING, std::memory_order_relaxed);
+    m_chunk = chunk;
+    auto* start = reinterpret_cast<char*>(chunk);
+    m_chunkEnd = start + CHUNK_BYTES;
+    char* first = segmentOf(start + SEGMENT_BYTES - 1);
+    if (first == start) {
+        startSegment(start);
+        m_next = start + HEADER;
+    } else {
+        startSegment(first);
+    }
 }
 
 void NodeArena::free(void* block) noexcept {
-    Chunk** start = static_cast<Chunk**>(block) - 1;
-    Chunk* chunk = *start;
-    if (!chunk) return ::operator delete(start);
+    Chunk* chunk = *reinterpret_cast<Chunk* const*>(segmentOf(block));
     if (chunk->live.fetch_sub(1, std::memory_order_acq_rel) == 1) giveBack(chunk);
 }
 

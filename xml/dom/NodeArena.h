@@ -28,16 +28,16 @@ struct NodeChunk;
 /// cut from it is, and then waits in a pool for the next document, so that loads in a row reuse
 /// memory that is already mapped.
 ///
-/// Each block is preceded by the address of its chunk, and each chunk counts the blocks in it that
-/// are still live (atomically: a node may be released on any thread, long after its document went).
+/// A block finds its chunk from its own address, and each chunk counts the blocks in it that are
+/// still live (atomically: a node may be released on any thread, long after its document went).
 /// A block held past its tree keeps only its own chunk. Chunks come from the global operator new,
-/// so a host's allocator sees them and std::bad_alloc reaches the caller as before. A block too
-/// large for a chunk has one of its own.
+/// so a host's allocator sees them and std::bad_alloc reaches the caller as before.
 ///
 /// One arena is used by one thread at a time, as its document's tree is; freeing is safe anywhere.
 class NodeArena {
 public:
-    static constexpr std::size_t CHUNK_BYTES = std::size_t(1) << 20;
+    /// A little under 1 MiB: with the heap's own few bytes in front of it, a chunk takes whole pages.
+    static constexpr std::size_t CHUNK_BYTES = (std::size_t(1) << 20) - 64;
     /// Whether the factories use the arena: not in sanitizer builds, where each node is a block of
     /// the heap of its own, so that the sanitizer sees each node's lifetime.
     static constexpr bool ENABLED = PAVO_NODE_ARENA != 0;
@@ -48,8 +48,11 @@ public:
     /// Gives up the chunk it cuts from; the blocks in it stay valid until each is freed.
     ~NodeArena();
 
-    /// A block of at least size bytes, aligned for any node (8 bytes); std::bad_alloc when there is
-    /// no memory.
+    /// The largest block the arena gives.
+    static constexpr std::size_t LARGEST_BLOCK = 8192;
+
+    /// A block of at least size bytes (no more than LARGEST_BLOCK), aligned for any node (8 bytes);
+    /// std::bad_alloc when there is no memory.
     void* allocate(std::size_t size);
     /// Returns a block of allocate() to its chunk, on any thread.
     static void free(void* block) noexcept;
@@ -57,6 +60,7 @@ public:
     /// Builds a Node in a block of the arena; the block goes back if its constructor throws.
     template <class Node, class... Args>
     Node* make(Args&&... args) {
+        static_assert(sizeof(Node) <= LARGEST_BLOCK && alignof(Node) <= alignof(void*));
         void* block = allocate(sizeof(Node));
         try {
             return ::new (block) Node(std::forward<Args>(args)...);
@@ -74,11 +78,16 @@ public:
 private:
     /// Leaves the chunk it cuts from, freeing it if nothing in it is live any more.
     void leaveChunk() noexcept;
+    /// Goes on to the next segment of the chunk, or to a new chunk, for a block of bytes.
+    void nextSegment(std::size_t bytes);
+    /// Cuts next from the segment that begins at start.
+    void startSegment(char* start);
 
     NodeChunk* m_chunk = nullptr;
     char* m_next = nullptr;  // the next free byte of m_chunk
-    char* m_end = nullptr;   // the end of m_chunk
-    long m_made = 0;         // blocks cut from m_chunk
+    char* m_end = nullptr;   // the end of the segment it cuts from
+    char* m_chunkEnd = nullptr;
+    long m_made = 0;  // blocks cut from m_chunk
 };
 
 }  // namespace VexoCommon

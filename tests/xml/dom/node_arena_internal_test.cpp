@@ -26,8 +26,6 @@ TEST(NodeArena, AChunkGoesToThePoolWithItsLastBlock) {
             blocks.push_back(arena.allocate(BLOCK));
             std::memset(blocks.back(), 0xA5, BLOCK);
         }
-        // A block too large for a chunk is a block of its own, freed at once.
-        NodeArena::free(arena.allocate(NodeArena::CHUNK_BYTES));
         EXPECT_EQ(NodeArena::pooledChunks(), 0u);
     }
     // The arena went: what it cut stays until freed. One block of the second chunk is kept.
