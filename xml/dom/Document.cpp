@@ -59,7 +59,7 @@ LxPtr<LxElement> LxDocument::createElementNS(LxName namespaceUri, LxName qualifi
 }
 
 LxPtr<LxTextNode> LxDocument::createTextNode(const UnicodeString& text) {
-    return LxPtr<LxTextNode>(OwnNodes::make<LxTextNode>(m_loader->arena(), this, text));
+    return LxPtr<LxTextNode>(OwnNodes::makeText(m_loader->arena(), this, text));
 }
 
 LxPtr<LxPINode> LxDocument::createProcessingInstruction(const UnicodeString& text) {

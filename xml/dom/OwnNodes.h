@@ -7,6 +7,9 @@
 #include <PavoCommon/xml/LxElement.h>
 #include <PavoCommon/xml/LxTextNode.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace VexoCommon {
 
 // The document's factories make and mark every Element, ElementNS, Attr, AttrNS and LxTextNode they make;
@@ -15,6 +18,10 @@ namespace VexoCommon {
 // own. For it the saver reads the state those hooks would copy; any other node, a host's class
 // that answers the library's type id included, is asked through its hooks.
 struct OwnNodes {
+    /// The longest text that a string object holds in its own storage, without a buffer.
+    static constexpr int INLINE_UNITS =
+        static_cast<int>((sizeof(UnicodeString) - sizeof(void*) - sizeof(std::int16_t)) / sizeof(char16_t));
+
     template <class Node>
     static Node* mark(Node* node) {
         node->markLibraryMade();
@@ -31,6 +38,22 @@ struct OwnNodes {
         } else {
             return mark(new Node(std::forward<Args>(args)...));
         }
+    }
+    /// A new marked text node of the document. In the arena, a text too long for the string
+    /// object's own storage (but not too long for a block) is copied behind the node, in the same
+    /// block, and the node's string reads it there: one block instead of two.
+    static LxTextNode* makeText(NodeArena& arena, LxDocument* document, const UnicodeString& text) {
+        const int units = text.length();
+        const std::size_t bytes = sizeof(LxTextNode) + sizeof(char16_t) * static_cast<std::size_t>(units);
+        if (!NodeArena::ENABLED || units <= INLINE_UNITS || bytes > NodeArena::LARGEST_BLOCK)
+            return make<LxTextNode>(arena, document, text);
+        void* block = arena.allocate(bytes);
+        auto* behind = reinterpret_cast<char16_t*>(static_cast<char*>(block) + sizeof(LxTextNode));
+        std::memcpy(behind, text.getBuffer(), bytes - sizeof(LxTextNode));
+        // A read-only alias: nothing here allocates or throws, and a copy of it is a copy of the text.
+        auto* node = ::new (block) LxTextNode(document, UnicodeString(false, behind, units));
+        node->markArenaMade();
+        return mark(node);
     }
     static bool isMarked(const LxNode* node) { return node->isLibraryMade(); }
 

@@ -186,3 +186,31 @@ TEST_F(NodeMemory, HostsClassesMadeWithNewAreFreedAsTheyWereMade) {
     heldText = nullptr;
     EXPECT_EQ(gone, "element;element;text;text;");
 }
+
+// A text node's text may be held in the node's own block: every length reads back whole, through
+// the factory and the loader, in copies, clones and the saved markup, and after it is replaced.
+TEST_F(NodeMemory, TextsOfEveryLengthReadBackWhole) {
+    for (int length : {0, 1, 27, 28, 29, 1000, 70000}) {
+        UnicodeString text;
+        for (int i = 0; i < length; ++i) text.append(static_cast<char16_t>(u'a' + i % 26));
+        LxPtr<LxDocument> doc(new LxDocument);
+        doc->loadXml(UnicodeString(u"<row>") + text + UnicodeString(u"</row>"), nullptr);
+        LxPtr<LxTextNode> made = doc->createTextNode(text);
+        LxNode* loaded = doc->getDocumentElement()->getFirstChild();
+        ASSERT_EQ(loaded != nullptr, length != 0) << length;
+        for (LxNode* node : {static_cast<LxNode*>(made.get()), loaded}) {
+            if (!node) continue;
+            EXPECT_EQ(node->getText(), text) << length;
+            EXPECT_EQ(static_cast<LxTextNode*>(node)->getLength(), length);
+            EXPECT_EQ(node->getNodeValue().toString(), text) << length;
+            EXPECT_EQ(node->cloneNode(false)->getText(), text) << length;
+        }
+        const UnicodeString markup =
+            length ? UnicodeString(u"<row>") + text + UnicodeString(u"</row>") : UnicodeString(u"<row/>");
+        EXPECT_EQ(doc->saveXml(doc->getDocumentElement()), markup);
+        UnicodeString copy = made->getText();
+        made->setText(UnicodeString(u"other"));
+        EXPECT_EQ(made->getText(), UnicodeString(u"other"));
+        EXPECT_EQ(copy, text) << length;
+    }
+}
