@@ -101,12 +101,16 @@ LxPtr<LxNode> LxDocument::createTextNodeElement(const UnicodeString& text, LxNod
 }
 
 LxXmlParser* LxDocument::getParser() {
-    if (!m_parser) m_parser = LxXmlUtil::createXmlParser();
+    if (!m_parser) {
+        m_parser = LxXmlUtil::createXmlParser();
+        m_loader->parserChanged(m_parser.get());
+    }
     return m_parser.get();
 }
 
 void LxDocument::setParser(LxXmlParser* parser) {
     m_parser = parser;
+    m_loader->parserChanged(parser);
     m_documentUri.remove();
 }
 

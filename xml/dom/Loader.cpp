@@ -3,6 +3,7 @@
 #include "foundation/ErrorRaise.h"
 
 #include "xml/dom/OwnNodes.h"
+#include "xml/parser/XmlParserImpl.h"
 
 #include <PavoCommon/streams/LxArrayIStream.h>
 #include <PavoCommon/xml/LxDocument.h>
@@ -221,6 +222,16 @@ LxNode* DocumentLoader::loadElement(LxXmlParser& parser, LxNode* current) {
     return nullptr;
 }
 
+void DocumentLoader::parserChanged(LxXmlParser* parser) {
+    m_parser = parser;
+    m_ownParser = dynamic_cast<XmlParserImpl*>(parser);
+}
+
+LxNode* DocumentLoader::loadText(LxXmlParser& parser, LxNode* current) {
+    if (&parser == m_parser && m_ownParser) return current->appendChildText(m_ownParser->textInPlace());
+    return current->appendChildText(parser.getText());
+}
+
 LxNode* DocumentLoader::loadStep(LxPtr<LxXmlParser>& parser) {
     if (!m_loadingNode) return nullptr;
     if (!m_document.m_parser) {
@@ -260,7 +271,7 @@ LxNode* DocumentLoader::loadStep(LxPtr<LxXmlParser>& parser) {
                 if (LxNode* attached = loadElement(*parser, current)) return attached;
                 continue;
             case LxXmlParser::TEXT:
-                if (LxNode* text = current->appendChildText(parser->getText())) {
+                if (LxNode* text = loadText(*parser, current)) {
                     setLoadingNode(text);
                     return text;
                 }

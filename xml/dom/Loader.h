@@ -10,6 +10,7 @@ namespace VexoCommon {
 
 class LxDocument;
 class LxNode;
+class XmlParserImpl;
 
 /// The loader of one document, made with it and gone with it, and the arena of the nodes that the
 /// document's factories make. It builds the document's tree from
@@ -27,6 +28,9 @@ public:
     LxNode* loadingNode() const { return m_loadingNode; }
     /// Where the document's factories make the library's own nodes.
     NodeArena& arena() { return m_arena; }
+    /// Called whenever the document's parser changes: the library's own parser hands its text over
+    /// in place, every other through getText().
+    void parserChanged(LxXmlParser* parser);
 
     /// Starts a load into node (null: the document) from the parser's input: its children go,
     /// and unless pull, the whole input is loaded before this returns.
@@ -52,6 +56,8 @@ private:
     bool passesOver(LxXmlParser::EventType event, LxXmlParser& parser);
     /// Makes, attaches and goes into the element of the start tag; null when it is skipped instead.
     LxNode* loadElement(LxXmlParser& parser, LxNode* current);
+    /// Appends the text the parser stands on to current through its appendChildText.
+    LxNode* loadText(LxXmlParser& parser, LxNode* current);
 
     LxDocument& m_document;
     LxNode* m_loadingNode = nullptr;
@@ -59,6 +65,9 @@ private:
     // The node where a load that ended early stopped, kept so that its flags can be cleared
     // before the document goes: its chain of ancestors is left loading until then.
     LxPtr<LxNode> m_endedHold;
+    // The document's parser as last changed, and the same as the library's own class, or null.
+    LxXmlParser* m_parser = nullptr;
+    XmlParserImpl* m_ownParser = nullptr;
     int m_skipDepth = 0;
     bool m_pullMode = false;
     LxLock m_lock;
