@@ -19,7 +19,8 @@ namespace VexoCommon {
 
 namespace {
 
-constexpr std::size_t ALIGNMENT = alignof(void*);
+constexpr std::size_t ALIGNMENT = NodeArena::BLOCK_ALIGNMENT;
+static_assert(ALIGNMENT >= alignof(void*));
 constexpr std::size_t SEGMENT_BYTES = std::size_t(64) << 10;
 static_assert(NodeArena::LARGEST_BLOCK + sizeof(void*) <= SEGMENT_BYTES / 4);
 // While the arena cuts from a chunk, the chunk's count stands this much above its live blocks, so

@@ -48,8 +48,9 @@ public:
     /// Gives up the chunk it cuts from; the blocks in it stay valid until each is freed.
     ~NodeArena();
 
-    /// The largest block the arena gives.
+    /// The largest block the arena gives, and the alignment of every block.
     static constexpr std::size_t LARGEST_BLOCK = 8192;
+    static constexpr std::size_t BLOCK_ALIGNMENT = 8;
 
     /// A block of at least size bytes (no more than LARGEST_BLOCK), aligned for any node (8 bytes);
     /// std::bad_alloc when there is no memory.
@@ -60,7 +61,8 @@ public:
     /// Builds a Node in a block of the arena; the block goes back if its constructor throws.
     template <class Node, class... Args>
     Node* make(Args&&... args) {
-        static_assert(sizeof(Node) <= LARGEST_BLOCK && alignof(Node) <= alignof(void*));
+        static_assert(sizeof(Node) <= LARGEST_BLOCK);
+        static_assert(alignof(Node) <= BLOCK_ALIGNMENT);
         void* block = allocate(sizeof(Node));
         try {
             return ::new (block) Node(std::forward<Args>(args)...);
