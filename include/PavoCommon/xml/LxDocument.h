@@ -32,6 +32,9 @@ class LxNameTable;
 /// step at a time runs per document, whichever thread asks. While a load is in progress the
 /// document keeps the node it loads into alive, so a host may remove and release nodes meanwhile.
 ///
+/// The factories make the library's own nodes in memory of the document's (LxNode says what a node
+/// held past its tree keeps): like its tree, a document is used by one thread at a time.
+///
 /// The document holds one share of the process-wide name table for its whole life, its parser and
 /// its serializer (each made on first use). Nodes do not keep their document alive: hold the
 /// document for as long as its nodes are used (LxNode says what a node may do once it is gone).

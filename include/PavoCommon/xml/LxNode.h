@@ -46,6 +46,10 @@ enum LxNodeType : int {
 /// setAttributeNS of a name the element lacks. A node left loading (a pull load not finished, or a
 /// load that failed) is done once its document goes, and its accessors no longer pull.
 ///
+/// The nodes of the library's own classes that a document's factories make live in memory that the
+/// document takes in large chunks: a node held past its tree keeps only the chunk it stands in
+/// (about a megabyte), and may be released on any thread.
+///
 /// Hosts derive their own classes; the loader and the saver reach nodes only through the virtual
 /// members (appendChildEx, appendChildText, finishAttributes and the factories of LxDocument).
 /// The accessors hasChildNodes, getFirstChild, getLastChild and getNextSibling pull the document's
