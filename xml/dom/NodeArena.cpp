@@ -50,14 +50,15 @@ using Chunk = NodeChunk;
 constexpr std::size_t HEADER = roundUp(sizeof(Chunk));
 
 // The empty chunks kept for the next document. The cap bounds what the library keeps mapped for
-// its own nodes when no document holds them. 64 MiB holds the nodes of some 16 MB of prose, or of
-// some 8 MB of markup-heavy input (whose nodes take about seven times its bytes): documents up to
-// that size, loaded one after another, fault in no memory for their nodes. A larger document
-// loaded again and again faults in what passes the cap at each load; keeping enough for it (some
-// 110 MiB for 16 MB of tables, which then load about a third faster) would leave a process
-// that loaded it once with that much held for good. The pool is never destroyed, so that nodes
-// released during the process's exit still find it.
-constexpr std::size_t POOL_CAP = (std::size_t(64) << 20) / NodeArena::CHUNK_BYTES;
+// its own nodes when no document holds them. 128 MiB holds the nodes of some 16 MB of
+// markup-heavy input (whose nodes take about seven times its bytes), or of more prose: documents up
+// to that size, loaded one after another, fault in no memory for their nodes. A larger document
+// loaded again and again faults in what passes the cap at each load, and a process that loaded one
+// once keeps the cap's worth, no more than the C library's heap kept of a 16 MB MIME database when
+// each node was a block of its own. With half the cap, 16 MB of tables or of the MIME database
+// faulted in 40 to 75 MB at every load, and loaded a third slower.
+// The pool is never destroyed, so that nodes released during the process's exit still find it.
+constexpr std::size_t POOL_CAP = (std::size_t(128) << 20) / NodeArena::CHUNK_BYTES;
 
 struct Pool {
     std::mutex lock;
