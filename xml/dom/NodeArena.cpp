@@ -21,7 +21,10 @@ namespace {
 
 constexpr std::size_t ALIGNMENT = NodeArena::BLOCK_ALIGNMENT;
 static_assert(ALIGNMENT >= alignof(void*));
-constexpr std::size_t SEGMENT_BYTES = std::size_t(64) << 10;
+// What a chunk loses to its segments: the part before the first one (8 KiB on average, under 1%
+// of a chunk, as a chunk may begin anywhere), and at the end of each, the rest that the next block
+// does not fit in (half a block on average, which LARGEST_BLOCK keeps small beside a segment).
+constexpr std::size_t SEGMENT_BYTES = std::size_t(16) << 10;
 static_assert(NodeArena::LARGEST_BLOCK + sizeof(void*) <= SEGMENT_BYTES / 4);
 // While the arena cuts from a chunk, the chunk's count stands this much above its live blocks, so
 // that no free reaches 0 meanwhile; the arena takes it off, less the blocks it made, as it leaves.

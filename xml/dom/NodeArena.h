@@ -49,7 +49,7 @@ public:
     ~NodeArena();
 
     /// The largest block the arena gives, and the alignment of every block.
-    static constexpr std::size_t LARGEST_BLOCK = 8192;
+    static constexpr std::size_t LARGEST_BLOCK = 2048;
     static constexpr std::size_t BLOCK_ALIGNMENT = 8;
 
     /// A block of at least size bytes (no more than LARGEST_BLOCK), aligned for any node (8 bytes);

@@ -190,7 +190,7 @@ TEST_F(NodeMemory, HostsClassesMadeWithNewAreFreedAsTheyWereMade) {
 // A text node's text may be held in the node's own block: every length reads back whole, through
 // the factory and the loader, in copies, clones and the saved markup, and after it is replaced.
 TEST_F(NodeMemory, TextsOfEveryLengthReadBackWhole) {
-    for (int length : {0, 1, 27, 28, 29, 1000, 70000}) {
+    for (int length : {0, 1, 27, 28, 29, 900, 1000, 70000}) {
         UnicodeString text;
         for (int i = 0; i < length; ++i) text.append(static_cast<char16_t>(u'a' + i % 26));
         LxPtr<LxDocument> doc(new LxDocument);
