@@ -145,6 +145,8 @@ void NodeArena::nextSegment(std::size_t bytes) {
     auto* start = reinterpret_cast<char*>(chunk);
     m_chunkEnd = start + CHUNK_BYTES;
     char* first = segmentOf(start + SEGMENT_BYTES - 1);
+    // The header stands before the first segment, or is its start.
+    if (first != start && first < start + HEADER) first += SEGMENT_BYTES;
     if (first == start) {
         startSegment(start);
         m_next = start + HEADER;
