@@ -1,6 +1,7 @@
 // LxDocument: the root of a tree, the factory of its nodes, and its loading and saving.
 #pragma once
 
+#include <PavoCommon/foundation/LxLock.h>
 #include <PavoCommon/streams/LxUri.h>
 #include <PavoCommon/xml/LxAttr.h>
 #include <PavoCommon/xml/LxDocumentFragment.h>
