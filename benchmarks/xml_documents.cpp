@@ -35,8 +35,11 @@ struct PavoTree {
     explicit PavoTree(const std::string& path) : document(new LxDocument()) {
         document->load(UnicodeString::fromUTF8(path), nullptr);
     }
-    void save(const std::string& path) { document->save(UnicodeString::fromUTF8(path), nullptr, u"UTF-8"); }
-    size_t saveToMemory() {
+    // Out of line, so that a profile may count a save alone ("--toggle-collect=*PavoTree::save*").
+    [[gnu::noinline]] void save(const std::string& path) {
+        document->save(UnicodeString::fromUTF8(path), nullptr, u"UTF-8");
+    }
+    [[gnu::noinline]] size_t saveToMemory() {
         std::ostringstream out;
         document->save(out, nullptr, u"UTF-8");
         const std::string bytes = std::move(out).str();
