@@ -60,7 +60,7 @@ private:
 /// place once complete; an output given up before (a failure, the next setOutput(), destruction)
 /// leaves the file as it was and removes the new one. What cannot be replaced so (a device, a
 /// pipe) is written in place.
-class XmlSerializerImpl : public LxXmlSerializer {
+class XmlSerializerImpl final : public LxXmlSerializer {
     LX_DECLARE_TYPE(LxXmlSerializer, 0x5695E1FB, u"XmlSerializerImpl")
 
 public:
