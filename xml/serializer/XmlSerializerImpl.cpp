@@ -944,6 +944,11 @@ int XmlSerializerImpl::writePlainRun(const UChar* text, int i, int length, Conte
                 if (unit < 0x80 && table[unit].plain) {
                     *out++ = char(unit);
                     ++from;
+                } else if (utf8 && unit >= 0x80 && unit < 0x800) {
+                    out[0] = char(0xC0 | (unit >> 6));
+                    out[1] = char(0x80 | (unit & 0x3F));
+                    out += 2;
+                    ++from;
                 } else if (utf8 && unit >= 0x800 && (unit < 0xD800 || (unit >= 0xE000 && unit < 0xFFFE))) {
                     // Three bytes, the most that a character of the basic plane takes.
                     out[0] = char(0xE0 | (unit >> 12));
