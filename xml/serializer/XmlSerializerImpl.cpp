@@ -969,6 +969,20 @@ int XmlSerializerImpl::writePlainRun(const UChar* text, int i, int length, Conte
 
 void XmlSerializerImpl::writeEscaped(const UChar* text, int length, Context context) {
     const Replacement* const table = REPLACEMENTS.units[context];
+    // A short text of plain ASCII, as most values and the blanks between elements are, in one
+    // step; anything else from its start by the runs below.
+    if (length <= BLOCK_UNITS) {
+        char* const out = m_pending.room(size_t(BLOCK_UNITS));
+        int n = 0;
+        while (n < length && text[n] < 0x80 && table[text[n]].plain) {
+            out[n] = char(text[n]);
+            ++n;
+        }
+        if (n == length) {
+            m_pending.commit(size_t(length));
+            return;
+        }
+    }
     for (int i = 0; (i = writePlainRun(text, i, length, context)) < length;) {
         const UChar unit = text[i];
         if (unit < 0x80) {

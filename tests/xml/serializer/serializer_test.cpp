@@ -332,22 +332,24 @@ TEST(XmlSerializer, EachCharacterIsWrittenAloneWhereverItStandsInARun) {
         std::string bytes;
     };
     const Filler fillers[] = {{u'a', "a"}, {u'\u672C', "\xE6\x9C\xAC"}};
-    constexpr int LENGTH = 40;
-    for (const Filler& filler : fillers) {
-        for (const Case& c : cases) {
-            for (int at = 0; at <= LENGTH; ++at) {
-                const UnicodeString in = UnicodeString(at, filler.unit, at) + c.in +
-                                         UnicodeString(LENGTH - at, filler.unit, LENGTH - at);
-                std::string before, after;
-                for (int i = 0; i < at; ++i) before += filler.bytes;
-                for (int i = at; i < LENGTH; ++i) after += filler.bytes;
-                Writer w;
-                w.s->startTag(LxName(), LxName(u"e"));
-                w.s->attribute(LxName(), LxName(u"a"), in);
-                w.s->text(in);
-                EXPECT_EQ(w.finish(), DECLARATION + "<e a=\"" + before + c.attribute + after + "\">" +
-                                          before + c.text + after + "</e>")
-                    << c.text << " after " << at << " of " << filler.bytes;
+    // Short texts, up to a block, and long ones.
+    for (const int length : {7, 15, 16, 40}) {
+        for (const Filler& filler : fillers) {
+            for (const Case& c : cases) {
+                for (int at = 0; at <= length; ++at) {
+                    const UnicodeString in = UnicodeString(at, filler.unit, at) + c.in +
+                                             UnicodeString(length - at, filler.unit, length - at);
+                    std::string before, after;
+                    for (int i = 0; i < at; ++i) before += filler.bytes;
+                    for (int i = at; i < length; ++i) after += filler.bytes;
+                    Writer w;
+                    w.s->startTag(LxName(), LxName(u"e"));
+                    w.s->attribute(LxName(), LxName(u"a"), in);
+                    w.s->text(in);
+                    EXPECT_EQ(w.finish(), DECLARATION + "<e a=\"" + before + c.attribute + after + "\">" +
+                                              before + c.text + after + "</e>")
+                        << c.text << " after " << at << " of " << length << " " << filler.bytes;
+                }
             }
         }
     }
