@@ -66,6 +66,13 @@ std::string makeCompoundFile(int sectors);
 /// of block bytes.
 size_t readOleStream(const std::string& path, unsigned block);
 
+/// The argument, followed by a library and an input file ("pavo,FILE"), that makes this program a
+/// heap row's probe: it loads the file once with that library, prints the heap that the document
+/// holds, and exits. Each heap row runs one, so that every document is measured in a process that
+/// has loaded nothing before.
+constexpr const char* HEAP_PROBE_ARGUMENT = "--heap-probe=";
+int runHeapProbe(const std::string& libraryAndPath);
+
 // The groups of benchmarks; each registers its own after the inputs exist.
 void registerXmlPull();
 void registerXmlDocuments();

@@ -5,6 +5,8 @@
 //
 // --smoke runs each benchmark once on small inputs, to show that all of them work; it asserts no
 // time. The exit status is 1 when a benchmark failed; a short row is reported in the table only.
+// Each heap row runs the program again with an argument of its own (HEAP_PROBE_ARGUMENT), which
+// measures one load in that fresh process and prints the figure.
 #include "BenchSupport.h"
 #include "Workloads.h"
 
@@ -149,7 +151,12 @@ void buildRows(Table& table) {
               "alloc/" + w.name + "/nodes", "alloc", 0);
     for (const Workload& w : workloads()) {
         const std::string save = "save/" + w.name + "/";
-        rates("save as UTF-8", w.name, save + "pavo", save + "libxml2", "libxml2", 1.0, save + "pugixml");
+        rates("save as UTF-8", w.name, save + "pavo", save + "libxml2", "libxml2", 1.5, save + "pugixml");
+    }
+    for (const Workload& w : workloads()) {
+        const std::string save = "save-memory/" + w.name + "/";
+        rates("save to memory as UTF-8", w.name, save + "pavo", save + "libxml2", "libxml2", 1.5,
+              save + "pugixml");
     }
     for (const Workload& w : workloads()) {
         const std::string heap = "heap/" + w.name + "/";
@@ -252,6 +259,8 @@ Settings parseSettings(int& argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace pavobench;
+    if (argc == 2 && std::strncmp(argv[1], HEAP_PROBE_ARGUMENT, std::strlen(HEAP_PROBE_ARGUMENT)) == 0)
+        return runHeapProbe(argv[1] + std::strlen(HEAP_PROBE_ARGUMENT));
     Settings parsed = parseSettings(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

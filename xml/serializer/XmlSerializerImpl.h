@@ -60,7 +60,7 @@ private:
 /// place once complete; an output given up before (a failure, the next setOutput(), destruction)
 /// leaves the file as it was and removes the new one. What cannot be replaced so (a device, a
 /// pipe) is written in place.
-class XmlSerializerImpl : public LxXmlSerializer {
+class XmlSerializerImpl final : public LxXmlSerializer {
     LX_DECLARE_TYPE(LxXmlSerializer, 0x5695E1FB, u"XmlSerializerImpl")
 
 public:
@@ -127,7 +127,16 @@ private:
     void reset();
     /// Takes out as the output of a new document, with the encoding given for it.
     void takeOutput(std::ostream* out, const UnicodeString& encoding);
-    void checkStream();
+    /// Raises the failure of the output, or IO_OUTPUT_NOT_SET without one, and hands the stream a
+    /// block once that many bytes are pending.
+    void checkStream() {
+        // Inline, what nearly every call finds: an output that has not failed, and room.
+        if (m_output && m_pending.size() < OUTPUT_BLOCK && !m_output->fail()) return;
+        checkStreamFully();
+    }
+    void checkStreamFully();
+    /// Bytes are handed to the stream in blocks of about this size.
+    static constexpr size_t OUTPUT_BLOCK = 16384;
     /// Writes what is pending, flushes and lets go of the output, closing a file of its own, which
     /// then takes the place of the file it replaces when complete, and is removed otherwise.
     /// Raises IO_OUTPUT_ERROR when a write, the flush, the close or the replacement fails.
@@ -180,10 +189,15 @@ private:
     void writeName(LxName name) {
         if (name.isEmpty()) return;
         const NameBytes& slot = m_nameBytes[size_t(LxNameEnum(name)) & (NAME_SLOTS - 1)];
-        if (slot.id == name)
-            m_pending.append(slot.bytes.data(), slot.bytes.size());
-        else
+        if (slot.id != name) {
             writeNewName(name);
+        } else if (slot.bytes.size() <= sizeof slot.head) {
+            // A copy of fixed size, which needs no call; only the name's own bytes are kept.
+            std::memcpy(m_pending.room(sizeof slot.head), slot.head, sizeof slot.head);
+            m_pending.commit(slot.bytes.size());
+        } else {
+            m_pending.append(slot.bytes.data(), slot.bytes.size());
+        }
     }
     /// Writes a name whose bytes are not kept, and keeps them.
     void writeNewName(LxName name);
@@ -234,10 +248,23 @@ private:
     class NamePairs {
     public:
         /// False when the pair was there already.
-        bool add(LxName first, LxName second);
+        bool add(LxName first, LxName second) {
+            const std::uint64_t key =
+                std::uint64_t(std::uint32_t(LxNameEnum(first))) << 32 | std::uint32_t(LxNameEnum(second));
+            // Inline, what nearly every tag needs: a look along a short list.
+            if (!m_many.empty() || m_few.size() >= LISTED) return addToMany(key);
+            for (const std::uint64_t listed : m_few)
+                if (listed == key) return false;
+            m_few.push_back(key);
+            return true;
+        }
         void clear();
 
     private:
+        /// Past this many, a table replaces the list.
+        static constexpr std::size_t LISTED = 16;
+        bool addToMany(std::uint64_t key);
+
         std::vector<std::uint64_t> m_few;
         std::unordered_set<std::uint64_t> m_many;
     };
@@ -249,6 +276,7 @@ private:
         LxNameEnum id = NAME_EMPTY;
         bool colon = false;  // the name holds one
         std::string bytes;
+        char head[16] = {};  // the first bytes, the rest of the array zero
     };
     static constexpr size_t NAME_SLOTS = 512;  // a power of two
     std::vector<NameBytes> m_nameBytes = std::vector<NameBytes>(NAME_SLOTS);

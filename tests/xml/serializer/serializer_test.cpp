@@ -294,6 +294,67 @@ TEST(XmlSerializer, Utf8OutputKeepsPairsAndReplacesWhatIsNoCharacter) {
     }
 }
 
+TEST(XmlSerializer, EachCharacterIsWrittenAloneWhereverItStandsInARun) {
+    // Runs of plain ASCII and of characters of three UTF-8 bytes go out many units at a step: a
+    // character that needs more, anywhere among them, must be written as it is alone.
+    struct Case {
+        UnicodeString in;
+        const char* text;
+        const char* attribute;
+    };
+    const Case cases[] = {
+        {u"&", "&amp;", "&amp;"},
+        {u"<", "&lt;", "&lt;"},
+        {u">", "&gt;", "&gt;"},
+        {u"\"", "\"", "&quot;"},
+        {u"\t", "\t", "&#9;"},
+        {u"\n", "\n", "&#10;"},
+        {u"\r", "&#13;", "&#13;"},
+        {u"\x01", "", ""},
+        {u" ", " ", " "},
+        {u"\x7F", "\x7F", "\x7F"},
+        {u"\u0080", "\xC2\x80", "\xC2\x80"},
+        {u"\u00FF", "\xC3\xBF", "\xC3\xBF"},
+        {u"\u0100", "\xC4\x80", "\xC4\x80"},
+        {u"\u07FF", "\xDF\xBF", "\xDF\xBF"},
+        {u"\u0800", "\xE0\xA0\x80", "\xE0\xA0\x80"},
+        {u"\uD7FF", "\xED\x9F\xBF", "\xED\x9F\xBF"},
+        {UnicodeString(char16_t(0xD800)), "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+        {UnicodeString(char16_t(0xDFFF)), "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+        {u"\U0001F600", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {u"\uE000", "\xEE\x80\x80", "\xEE\x80\x80"},
+        {u"\uFFFD", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+        {u"\uFFFE", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+        {u"\u65E5", "\xE6\x97\xA5", "\xE6\x97\xA5"},
+    };
+    struct Filler {
+        char16_t unit;
+        std::string bytes;
+    };
+    const Filler fillers[] = {{u'a', "a"}, {u'\u672C', "\xE6\x9C\xAC"}};
+    // Short texts, up to a block, and long ones.
+    for (const int length : {7, 15, 16, 40}) {
+        for (const Filler& filler : fillers) {
+            for (const Case& c : cases) {
+                for (int at = 0; at <= length; ++at) {
+                    const UnicodeString in = UnicodeString(at, filler.unit, at) + c.in +
+                                             UnicodeString(length - at, filler.unit, length - at);
+                    std::string before, after;
+                    for (int i = 0; i < at; ++i) before += filler.bytes;
+                    for (int i = at; i < length; ++i) after += filler.bytes;
+                    Writer w;
+                    w.s->startTag(LxName(), LxName(u"e"));
+                    w.s->attribute(LxName(), LxName(u"a"), in);
+                    w.s->text(in);
+                    EXPECT_EQ(w.finish(), DECLARATION + "<e a=\"" + before + c.attribute + after + "\">" +
+                                              before + c.text + after + "</e>")
+                        << c.text << " after " << at << " of " << length << " " << filler.bytes;
+                }
+            }
+        }
+    }
+}
+
 TEST(XmlSerializer, ReservedAndUndeclaringPrefixesAreNotDeclared) {
     // xml and xmlns keep their namespaces, which take no other prefix, and a prefix cannot be
     // undeclared: the elements get prefixes that work, and the scope of a dropped declaration still
