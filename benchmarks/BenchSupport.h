@@ -30,6 +30,8 @@ struct Workload {
     std::string path;
     std::string bytes;
     bool markupHeavy = false;
+    double loadFloor = 1;   ///< load and destroy, at least this many times libxml2's speed
+    double heapBefore = 0;  ///< the heap a loaded document held before its nodes had an arena, per byte
 };
 
 /// The four XML workloads, in the order of the table.

@@ -139,11 +139,11 @@ void buildRows(Table& table) {
     };
     for (const Workload& w : workloads())
         rates("pull with next", w.name, "pull/" + w.name + "/pavo", "pull/" + w.name + "/expat", "expat",
-              1.0);
+              1.5);
     for (const Workload& w : workloads()) {
         const std::string load = "load/" + w.name + "/";
-        rates("load and destroy", w.name, load + "pavo", load + "libxml2", "libxml2",
-              w.markupHeavy ? 1.2 : 0.8, load + "pugixml");
+        rates("load and destroy", w.name, load + "pavo", load + "libxml2", "libxml2", w.loadFloor,
+              load + "pugixml");
         rates("load and destroy", w.name, load + "pavo", load + "xerces", "Xerces-C", 1.0, load + "pugixml");
     }
     for (const Workload& w : workloads())
@@ -168,6 +168,11 @@ void buildRows(Table& table) {
         else
             table.add({"heap of a document", w.name, "MB", ours, table.counter(heap + "pavo", "file", MB),
                        pugixml, "file", 4.5, true});
+        // No more than before the library's nodes had an arena of their own.
+        const auto file = table.counter(heap + "pavo", "file", MB);
+        table.add({"heap of a document", w.name, "MB", ours,
+                   file ? std::optional<double>(*file * w.heapBefore) : std::nullopt, pugixml, "before", 1.0,
+                   true});
     }
     table.add({"pull from a stream, growth",
                "tables",
@@ -212,17 +217,22 @@ std::vector<Workload> makeWorkloads() {
         const char* name;
         std::function<std::string()> make;
         bool markupHeavy;
+        double loadFloor;
+        double heapBefore;
     };
+    // The floors of the load, and the heap per byte of input that a loaded document held before the
+    // library's nodes had an arena of their own (each figure from a fresh process, 16 MB inputs).
     const Maker makers[] = {
-        {"tables", [size] { return makeTables(size); }, true},
-        {"latin", [size] { return makeLatinProse(size); }, false},
-        {"japanese", [size] { return makeJapaneseProse(size); }, false},
-        {"mime", [size] { return makeMimeDatabase(size, MIME_DATABASE); }, true},
+        {"tables", [size] { return makeTables(size); }, true, 2.0, 6.913},
+        {"latin", [size] { return makeLatinProse(size); }, false, 1.2, 3.949},
+        {"japanese", [size] { return makeJapaneseProse(size); }, false, 2.0, 2.186},
+        {"mime", [size] { return makeMimeDatabase(size, MIME_DATABASE); }, true, 1.2, 8.949},
     };
     std::vector<Workload> made;
     for (const Maker& maker : makers) {
-        Workload workload{maker.name, dataPath(std::string(maker.name) + ".xml"), maker.make(),
-                          maker.markupHeavy};
+        Workload workload{maker.name,      dataPath(std::string(maker.name) + ".xml"),
+                          maker.make(),    maker.markupHeavy,
+                          maker.loadFloor, maker.heapBefore};
         if (workload.bytes.empty()) {
             std::fprintf(stderr, "cannot read %s (Debian's shared-mime-info)\n", MIME_DATABASE);
             std::exit(1);
