@@ -44,6 +44,7 @@ struct NodeChunk {
     NodeChunk* self;  // first, as the start of a segment holds its chunk's address
     std::atomic<long> live;
     NodeChunk* nextPooled;
+    std::size_t bytes;
 };
 
 namespace {
@@ -51,6 +52,9 @@ namespace {
 using Chunk = NodeChunk;
 
 constexpr std::size_t HEADER = roundUp(sizeof(Chunk));
+// The smallest chunk holds its header and, wherever it begins, room for the largest block after it.
+static_assert(NodeArena::FIRST_CHUNK_BYTES >=
+              SEGMENT_BYTES + HEADER + sizeof(Chunk*) + NodeArena::LARGEST_BLOCK);
 
 // The empty chunks kept for the next document. The cap bounds what the library keeps mapped for
 // its own nodes when no document holds them. 128 MiB holds the nodes of some 16 MB of
@@ -74,7 +78,8 @@ Pool& pool() {
     return *shared;
 }
 
-Chunk* takeChunk() {
+// A pooled chunk when there is one, which holds CHUNK_BYTES; else a new one of bytes.
+Chunk* takeChunk(std::size_t bytes) {
     {
         Pool& p = pool();
         std::lock_guard<std::mutex> guard(p.lock);
@@ -84,12 +89,15 @@ Chunk* takeChunk() {
             return chunk;
         }
     }
-    return static_cast<Chunk*>(::operator new(NodeArena::CHUNK_BYTES));
+    auto* chunk = static_cast<Chunk*>(::operator new(bytes));
+    chunk->bytes = bytes;
+    return chunk;
 }
 
-// A chunk whose count reached 0: nothing in it is live, and nothing cuts from it.
+// A chunk whose count reached 0: nothing in it is live, and nothing cuts from it. Only chunks of
+// the full size are pooled.
 void giveBack(Chunk* chunk) noexcept {
-    {
+    if (chunk->bytes == NodeArena::CHUNK_BYTES) {
         Pool& p = pool();
         std::lock_guard<std::mutex> guard(p.lock);
         if (p.count < POOL_CAP) {
@@ -137,13 +145,14 @@ void NodeArena::nextSegment(std::size_t bytes) {
     if (m_chunk && m_end != m_chunkEnd &&
         static_cast<std::size_t>(m_chunkEnd - m_end) >= sizeof(Chunk*) + bytes)
         return startSegment(m_end);
-    Chunk* chunk = takeChunk();
+    Chunk* chunk = takeChunk(m_chunkBytes);
     leaveChunk();
     chunk->self = chunk;
     chunk->live.store(CUTTING, std::memory_order_relaxed);
     m_chunk = chunk;
+    m_chunkBytes = std::min(2 * chunk->bytes, CHUNK_BYTES);
     auto* start = reinterpret_cast<char*>(chunk);
-    m_chunkEnd = start + CHUNK_BYTES;
+    m_chunkEnd = start + chunk->bytes;
     char* first = segmentOf(start + SEGMENT_BYTES - 1);
     // The header stands before the first segment, or is its start.
     if (first != start && first < start + HEADER) first += SEGMENT_BYTES;

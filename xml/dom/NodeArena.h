@@ -26,7 +26,9 @@ struct NodeChunk;
 /// heap is handed back to the system and faulted in afresh by the next load. Here a document cuts
 /// its nodes one after another from chunks of CHUNK_BYTES; a chunk is free again once every block
 /// cut from it is, and then waits in a pool for the next document, so that loads in a row reuse
-/// memory that is already mapped.
+/// memory that is already mapped. When the pool is empty, a document begins with a chunk of
+/// FIRST_CHUNK_BYTES and doubles the size of each next one up to CHUNK_BYTES, so that a small
+/// document takes little more memory than its nodes.
 ///
 /// A block finds its chunk from its own address, and each chunk counts the blocks in it that are
 /// still live (atomically: a node may be released on any thread, long after its document went).
@@ -38,6 +40,8 @@ class NodeArena {
 public:
     /// A little under 1 MiB: with the heap's own few bytes in front of it, a chunk takes whole pages.
     static constexpr std::size_t CHUNK_BYTES = (std::size_t(1) << 20) - 64;
+    /// The first chunk of an arena when no chunk is pooled: two segments, less the heap's bytes.
+    static constexpr std::size_t FIRST_CHUNK_BYTES = (std::size_t(32) << 10) - 64;
     /// Whether the factories use the arena: not in sanitizer builds, where each node is a block of
     /// the heap of its own, so that the sanitizer sees each node's lifetime.
     static constexpr bool ENABLED = PAVO_NODE_ARENA != 0;
@@ -89,7 +93,8 @@ private:
     char* m_next = nullptr;  // the next free byte of m_chunk
     char* m_end = nullptr;   // the end of the segment it cuts from
     char* m_chunkEnd = nullptr;
-    long m_made = 0;  // blocks cut from m_chunk
+    long m_made = 0;                               // blocks cut from m_chunk
+    std::size_t m_chunkBytes = FIRST_CHUNK_BYTES;  // the size of the next new chunk
 };
 
 }  // namespace VexoCommon
