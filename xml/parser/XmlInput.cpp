@@ -1,5 +1,7 @@
 #include "xml/parser/XmlInput.h"
 
+#include "xml/parser/XmlScan.h"
+
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -242,21 +244,10 @@ inline void XmlInput::decodeUtf8Run(int limit) {
     const size_t stop = std::min(byteEnd, p + size_t(limit - n));
     while (p < stop) {
         if (b[p] < 0x80) {
-            // Sixteen ASCII bytes at a time while they last, widened from a copy of their own
-            // (which the units cannot overlap, so that the compiler widens them together); then
-            // one by one up to the next byte that is not ASCII.
-            while (p + 16 <= stop) {
-                unsigned char block[16];
-                std::memcpy(block, b + p, sizeof block);
-                uint64_t low, high;
-                std::memcpy(&low, block, 8);
-                std::memcpy(&high, block + 8, 8);
-                if ((low | high) & 0x8080808080808080ull) break;
-                for (int k = 0; k < 16; ++k) out[n + k] = UChar(block[k]);
-                n += 16;
-                p += 16;
-            }
-            while (p < stop && b[p] < 0x80) out[n++] = UChar(b[p++]);
+            // ASCII is widened in blocks up to the next byte that is not ASCII.
+            const size_t ascii = widenAscii(b + p, stop - p, out + n);
+            n += int(ascii);
+            p += ascii;
             if (p >= stop) break;
         }
         const unsigned b0 = b[p];
