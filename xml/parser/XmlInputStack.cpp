@@ -217,8 +217,17 @@ bool XmlInputStack::takeText(UnicodeString& whole, UnicodeString& out) {
     if (!in) return false;
     const int start = takeRun(in, CC_TEXT);
     const UChar* units = in->units();
-    if (in->pos < in->end && (units[in->pos] == '<' || units[in->pos] == '&')) {
-        whole = exactString(units + start, in->pos - start);
+    const int p = in->pos;
+    if (p < in->end && (units[p] == '<' || units[p] == '&')) {
+        // The parser's look at the token after the text takes "<" and the character after it in
+        // place, or appends the text before it reads on after "&": the units stay as they are
+        // while the text is the event's.
+        const bool stays =
+            units[p] == '&' || (p + 1 < in->end && units[p + 1] >= 0x20 && units[p + 1] < 0x7F);
+        if (stays)
+            whole.setTo(false, units + start, p - start);
+        else
+            whole = exactString(units + start, p - start);
         // The "<" or "&" is read and put back, as the parser's own read of the text's end does:
         // the position after a text counts it.
         unread(read());

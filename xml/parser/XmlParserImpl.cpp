@@ -679,17 +679,23 @@ LxName XmlParserImpl::getName() const {
 }
 
 UnicodeString XmlParserImpl::getText() {
-    return textInPlace();
+    // A copy of its own, exact: neither the parser's buffer with its growth room nor a share of it,
+    // and no alias of the input (the copy of an alias copies the units).
+    const UnicodeString& text = textInPlace();
+    if (&text == &m_text) return exactString(m_text.getBuffer(), m_text.length());
+    return text;
 }
 
 const UnicodeString& XmlParserImpl::textInPlace() {
     if (!m_textCache.isBogus()) return m_textCache;
     if (m_eventType == ENTITY_REF && !m_entityName.isEmpty()) {
         m_textCache = m_lex.lookupEntity(m_entityName, false);
-    } else {
-        const int from = std::max(0, std::min(m_textStart, m_text.length()));
-        m_textCache = exactString(m_text.getBuffer() + from, m_text.length() - from);
+        return m_textCache;
     }
+    // The text is all of the buffer after next() has joined it, the common case.
+    if (m_textStart <= 0) return m_text;
+    const int from = std::min(m_textStart, m_text.length());
+    m_textCache = exactString(m_text.getBuffer() + from, m_text.length() - from);
     return m_textCache;
 }
 

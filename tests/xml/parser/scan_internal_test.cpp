@@ -1,9 +1,12 @@
 // The parser's block loops: the run of plain units and the widening of ASCII give what a plain
 // look at each unit or byte gives, at every offset and alignment and before every kind of unit
-// that ends a run.
+// that ends a run; and a text handed out in place stays the event's text until the parser moves on.
 #include <gtest/gtest.h>
 
+#include "xml/parser/XmlParserImpl.h"
 #include "xml/parser/XmlScan.h"
+
+#include "xml/parser/ParserTestSupport.h"
 
 #include <string>
 #include <vector>
@@ -85,4 +88,46 @@ TEST(XmlScan, WidensAsciiUpToTheFirstOtherByte) {
                         for (size_t i = expected; i < out.size(); ++i) ASSERT_EQ(out[i], 0xBEEF);
                     }
                 }
+}
+
+TEST(XmlScan, TextInPlaceIsTheEventsTextUntilTheParserMovesOn) {
+    // Short texts between tags of three lengths, served a few bytes at a time, so that the "<"
+    // after a text falls at the end of the decoded units as often as inside them; and longer
+    // texts that span blocks.
+    std::string document = "<r>";
+    std::vector<UnicodeString> texts;
+    for (int i = 0; i < 400; ++i) {
+        UnicodeString text;
+        const int length = i < 300 ? 1 + i % 6 : i - 250;
+        for (int k = 0; k < length; ++k) text.append(k == length / 2 && i % 3 ? u'\u00e9' : u'x');
+        texts.push_back(text);
+        const std::string name(size_t(1 + i % 3), 'e');
+        document += "<" + name + ">" + pavotest::utf8(text) + (i % 4 ? "" : "<!--c-->") + "</" + name + ">";
+    }
+    document += "</r>";
+    for (const size_t piece : {2, 3, 4, 5, 7, 8, 11, 4096}) {
+        XmlParserImpl parser;
+        pavotest::PieceStream in(document, piece);
+        parser.setInput(in, UnicodeString(), UnicodeString());
+        std::vector<UnicodeString> kept;
+        for (LxXmlParser::EventType e; (e = parser.next()) != LxXmlParser::END_DOCUMENT;) {
+            if (e != LxXmlParser::TEXT) continue;
+            const UnicodeString& inPlace = parser.textInPlace();
+            ASSERT_EQ(parser.getText(), inPlace) << "piece " << piece;
+            kept.push_back(parser.getText());
+        }
+        // The texts handed out are copies of their own, whatever the parser has read since.
+        ASSERT_EQ(kept, texts) << "piece " << piece;
+    }
+}
+
+TEST(XmlScan, TextOfTheLastEventOutlivesTheClosedInput) {
+    XmlParserImpl parser;
+    pavotest::PieceStream in("<r>some text here<e/></r>", 4096);
+    parser.setInput(in, UnicodeString(), UnicodeString());
+    ASSERT_EQ(parser.next(), LxXmlParser::START_TAG);
+    ASSERT_EQ(parser.next(), LxXmlParser::TEXT);
+    parser.closeStream();
+    EXPECT_EQ(parser.textInPlace(), u"some text here");
+    EXPECT_EQ(parser.getText(), u"some text here");
 }
