@@ -1,3 +1,4 @@
+// The tables of the parser's block loops, and the widening of ASCII bytes into units.
 #include "xml/parser/XmlScan.h"
 
 #include <cstdint>
