@@ -123,9 +123,10 @@ inline int passPlainAsciiBlocks(const UChar* units, int p, int end, const XmlRun
 inline int plainRunEnd(const UChar* units, int p, int end, unsigned char mask, XmlRunLines* lines = nullptr) {
 #if defined(__SSE2__)
     // The blocks go as far as they can; the table decides on the unit that ended them and goes on
-    // from there, over text outside ASCII (in most scripts) as over the last units.
+    // from there, over text outside ASCII (in most scripts) as over the last units. A run that
+    // begins outside ASCII goes to the table at once.
     const XmlRunStops& run = XML_RUN_STOPS.of[mask];
-    if (run.blocks) p = passPlainAsciiBlocks(units, p, end, run, lines);
+    if (run.blocks && p < end && units[p] < 0x80) p = passPlainAsciiBlocks(units, p, end, run, lines);
 #endif
     return plainRunEndPortable(units, p, end, mask, lines);
 }
