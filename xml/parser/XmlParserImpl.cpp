@@ -688,15 +688,18 @@ UnicodeString XmlParserImpl::getText() {
 
 const UnicodeString& XmlParserImpl::textInPlace() {
     if (!m_textCache.isBogus()) return m_textCache;
+    // What is made here goes to a string of its own: m_textCache is a part of the text that
+    // next() joins, and a text asked for from an error report in the middle of an event must
+    // not become one.
     if (m_eventType == ENTITY_REF && !m_entityName.isEmpty()) {
-        m_textCache = m_lex.lookupEntity(m_entityName, false);
-        return m_textCache;
+        m_textAsked = m_lex.lookupEntity(m_entityName, false);
+        return m_textAsked;
     }
     // The text is all of the buffer after next() has joined it, the common case.
     if (m_textStart <= 0) return m_text;
     const int from = std::min(m_textStart, m_text.length());
-    m_textCache = exactString(m_text.getBuffer() + from, m_text.length() - from);
-    return m_textCache;
+    m_textAsked = exactString(m_text.getBuffer() + from, m_text.length() - from);
+    return m_textAsked;
 }
 
 bool XmlParserImpl::isWhitespace() const {

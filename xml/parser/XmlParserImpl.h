@@ -154,9 +154,11 @@ private:
     bool m_begun = false;  // the first bytes and the XML declaration have been read
     UnicodeString m_text;
     int m_textStart = 0;
-    // The event's text when it is not m_text from m_textStart: a text taken whole from the units
-    // (a read-only alias of them, see XmlInputStack::takeText), an entity's text, or a copy.
+    // The event's text when it was taken whole from the units (a read-only alias of them, see
+    // XmlInputStack::takeText, or a copy), bogus otherwise.
     UnicodeString m_textCache;
+    // What textInPlace() last made: an entity's text, or m_text's part from m_textStart.
+    UnicodeString m_textAsked;
     LxPtr<NamespaceManager> m_namespaces;
     std::vector<AttributeRecord> m_attributes;
     int m_attributeCount = 0;

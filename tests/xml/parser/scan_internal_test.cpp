@@ -9,6 +9,7 @@
 #include "xml/parser/ParserTestSupport.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace VexoCommon;
@@ -130,4 +131,33 @@ TEST(XmlScan, TextOfTheLastEventOutlivesTheClosedInput) {
     parser.closeStream();
     EXPECT_EQ(parser.textInPlace(), u"some text here");
     EXPECT_EQ(parser.getText(), u"some text here");
+}
+
+TEST(XmlScan, TextAskedForFromAReportIsNotKeptForTheEvent) {
+    // A report in the middle of a text, whose callback asks for the text so far: the event's
+    // text is still the whole text, once.
+    struct Asker {
+        XmlParserImpl parser;
+        std::vector<UnicodeString> seen;
+        static void ask(const LxError&, void* self) {
+            auto* asker = static_cast<Asker*>(self);
+            asker->seen.push_back(asker->parser.getText());
+        }
+    } asker;
+    asker.parser.setCallbackError(&Asker::ask, &asker);
+    const std::pair<const char*, const char16_t*> cases[] = {
+        {"<a>x]]>y</a>", u"x]]>y"},
+        {"<a>x]]>y<?p?>z</a>", u"x]]>yz"},
+        // The report comes from the entity's text, after the text before the reference.
+        {"<!DOCTYPE a [<!ENTITY e 'p]]>q'>]><a>x&e;y</a>", u"xp]]>qy"},
+    };
+    for (const auto& [document, text] : cases) {
+        asker.seen.clear();
+        pavotest::PieceStream in(document, 4096);
+        asker.parser.setInput(in, UnicodeString(), UnicodeString());
+        LxXmlParser::EventType e;
+        while ((e = asker.parser.next()) != LxXmlParser::TEXT) ASSERT_NE(e, LxXmlParser::END_DOCUMENT);
+        EXPECT_EQ(asker.parser.getText(), text) << document;
+        EXPECT_FALSE(asker.seen.empty()) << document;
+    }
 }
