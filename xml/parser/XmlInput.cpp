@@ -1,5 +1,7 @@
 #include "xml/parser/XmlInput.h"
 
+#include "xml/parser/XmlScan.h"
+
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -242,21 +244,10 @@ inline void XmlInput::decodeUtf8Run(int limit) {
     const size_t stop = std::min(byteEnd, p + size_t(limit - n));
     while (p < stop) {
         if (b[p] < 0x80) {
-            // Sixteen ASCII bytes at a time while they last, widened from a copy of their own
-            // (which the units cannot overlap, so that the compiler widens them together); then
-            // one by one up to the next byte that is not ASCII.
-            while (p + 16 <= stop) {
-                unsigned char block[16];
-                std::memcpy(block, b + p, sizeof block);
-                uint64_t low, high;
-                std::memcpy(&low, block, 8);
-                std::memcpy(&high, block + 8, 8);
-                if ((low | high) & 0x8080808080808080ull) break;
-                for (int k = 0; k < 16; ++k) out[n + k] = UChar(block[k]);
-                n += 16;
-                p += 16;
-            }
-            while (p < stop && b[p] < 0x80) out[n++] = UChar(b[p++]);
+            // ASCII is widened in blocks up to the next byte that is not ASCII.
+            const size_t ascii = widenAscii(b + p, stop - p, out + n);
+            n += int(ascii);
+            p += ascii;
             if (p >= stop) break;
         }
         const unsigned b0 = b[p];
@@ -267,13 +258,20 @@ inline void XmlInput::decodeUtf8Run(int limit) {
             p += 2;
             continue;
         }
-        if (b0 >= 0xE1 && b0 <= 0xEC && p + 2 < byteEnd && (b[p + 1] & 0xC0) == 0x80 &&
-            (b[p + 2] & 0xC0) == 0x80) {
-            out[n++] = UChar((b0 & 0x0F) << 12 | (b[p + 1] & 0x3F) << 6 | (b[p + 2] & 0x3F));
+        // Three-byte sequences, most of the text in many scripts, are taken one after another
+        // while they last, with a lead from E1 to EF but ED: after E0 and ED the second byte's
+        // range excludes overlong forms and surrogates, which the careful decoder looks at.
+        const size_t before = p;
+        while (p + 2 < byteEnd && n < limit) {
+            // The three bytes in one word, the lead lowest: its top four bits and the top two of
+            // each continuation byte are checked at once.
+            const uint32_t v = uint32_t(b[p]) | uint32_t(b[p + 1]) << 8 | uint32_t(b[p + 2]) << 16;
+            const uint32_t lead = v & 0xFF;
+            if ((v & 0xC0C0F0) != 0x8080E0 || lead == 0xE0 || lead == 0xED) break;
+            out[n++] = UChar((v & 0x0F) << 12 | (v >> 2 & 0x0FC0) | (v >> 16 & 0x3F));
             p += 3;
-            continue;
         }
-        break;
+        if (p == before) break;
     }
     end = n;
     m_bytePos = p;

@@ -6,6 +6,7 @@
 #include <PavoCommon/streams/LxKCVStream.h>
 
 #include "foundation/ErrorRaise.h"
+#include "xml/parser/XmlScan.h"
 
 #include <unicode/locid.h>
 #include <unicode/utf16.h>
@@ -17,8 +18,6 @@
 namespace VexoCommon {
 
 namespace {
-
-constexpr XmlUnitClassTable UNIT_CLASS{};
 
 bool isUnicodeFamily(XmlEncodingKind kind) {
     return kind >= ENCODING_UTF16 && kind <= ENCODING_UTF32BE;
@@ -160,7 +159,7 @@ bool XmlInputStack::takePlainAttributeValue(UnicodeString& value) {
     if (p >= end || (units[p] != '"' && units[p] != '\'')) return false;
     const UChar quote = units[p];
     const int start = ++p;
-    while (p < end && (UNIT_CLASS.bits[units[p]] & CC_ATTRIBUTE)) ++p;
+    p = plainRunEnd(units, p, end, CC_ATTRIBUTE);
     if (p == end || units[p] != quote) return false;
     value = exactString(units + start, p - start);
     advanceTo(in, p + 1);
@@ -170,7 +169,7 @@ bool XmlInputStack::takePlainAttributeValue(UnicodeString& value) {
 bool XmlInputStack::textAhead() const {
     const XmlInput* in = m_input.get();
     if (!m_pushback.empty() || !in || in->isText() || m_halted || in->pos >= in->end) return false;
-    return (UNIT_CLASS.bits[in->units()[in->pos]] & (CC_TEXT | CC_LINE_FEED)) != 0;
+    return (XML_UNIT_CLASS.bits[in->units()[in->pos]] & (CC_TEXT | CC_LINE_FEED)) != 0;
 }
 
 void XmlInputStack::unreadString(const UnicodeString& text) {
@@ -182,31 +181,15 @@ void XmlInputStack::unreadString(const UnicodeString& text) {
 }
 
 int XmlInputStack::takeRun(XmlInput* in, unsigned char mask) {
-    const UChar* units = in->units();
     const int start = in->pos;
-    int p = start;
-    const int end = in->end;
     // Line feeds go into the run where the class allows them; only CR needs the reader.
-    const unsigned char lineFeeds = (mask & CC_ATTRIBUTE) == 0 ? CC_LINE_FEED : 0;
-    int lastLineFeed = -1, lineCount = 0;
-    for (;;) {
-        // Four units at a time while all four are plain, then one by one.
-        while (p + 4 <= end && (UNIT_CLASS.bits[units[p]] & UNIT_CLASS.bits[units[p + 1]] &
-                                UNIT_CLASS.bits[units[p + 2]] & UNIT_CLASS.bits[units[p + 3]] & mask))
-            p += 4;
-        if (p >= end) break;
-        const unsigned char bits = UNIT_CLASS.bits[units[p]];
-        if (!(bits & mask)) {
-            if (!(bits & lineFeeds)) break;
-            lastLineFeed = p;
-            ++lineCount;
-        }
-        ++p;
-    }
+    XmlRunLines lines;
+    const int p =
+        plainRunEnd(in->units(), start, in->end, mask, (mask & CC_ATTRIBUTE) == 0 ? &lines : nullptr);
     if (!in->isText()) {
-        if (lineCount) {
-            m_line += lineCount;
-            m_column = p - lastLineFeed - 1;
+        if (lines.count) {
+            m_line += lines.count;
+            m_column = p - lines.last - 1;
         } else {
             m_column += p - start;
         }
@@ -234,8 +217,17 @@ bool XmlInputStack::takeText(UnicodeString& whole, UnicodeString& out) {
     if (!in) return false;
     const int start = takeRun(in, CC_TEXT);
     const UChar* units = in->units();
-    if (in->pos < in->end && (units[in->pos] == '<' || units[in->pos] == '&')) {
-        whole = exactString(units + start, in->pos - start);
+    const int p = in->pos;
+    if (p < in->end && (units[p] == '<' || units[p] == '&')) {
+        // The parser's look at the token after the text takes "<" and the character after it in
+        // place, or appends the text before it reads on after "&": the units stay as they are
+        // while the text is the event's.
+        const bool stays =
+            units[p] == '&' || (p + 1 < in->end && units[p + 1] >= 0x20 && units[p + 1] < 0x7F);
+        if (stays)
+            whole.setTo(false, units + start, p - start);
+        else
+            whole = exactString(units + start, p - start);
         // The "<" or "&" is read and put back, as the parser's own read of the text's end does:
         // the position after a text counts it.
         unread(read());

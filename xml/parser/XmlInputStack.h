@@ -100,8 +100,11 @@ public:
     /// reading stops before the first one that does.
     void scanRun(UnicodeString& out, unsigned char mask);
     /// Reads the first run of a text in content as scanRun(out, CC_TEXT) does. When that run is
-    /// the whole text (it stops at "<" or "&" in the units at hand) it goes to whole instead, as
-    /// an exact string, and true is returned: the text is copied once.
+    /// the whole text (it stops at "<" or "&" in the units at hand) it goes to whole instead, and
+    /// true is returned: as a read-only alias of the units when the look at the token after it
+    /// ("<" and one printable ASCII character, or "&") cannot decode more units over them, else
+    /// as an exact string. The alias is valid until the parser reads on past that look or closes
+    /// the input.
     bool takeText(UnicodeString& whole, UnicodeString& out);
     /// Takes a literal in " or ' whose closing quote is in the units at hand and whose characters
     /// all go into an attribute value as they stand, and sets value to them as an exact string;

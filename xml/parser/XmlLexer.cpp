@@ -5,6 +5,7 @@
 #include <PavoCommon/foundation/LxString.h>
 
 #include "xml/parser/XmlCharClass.h"
+#include "xml/parser/XmlScan.h"
 
 #include <string>
 
@@ -39,9 +40,10 @@ LxName XmlLexer::readName() {
         const UChar* units = in->units();
         const int start = in->pos;
         int p = start;
-        if (p < in->end && units[p] < 0x80 && (XML_CHAR_CLASS[units[p]] & CC_NAME_START)) {
+        // Outside ASCII the unit table has no name bits: such a name goes the careful way.
+        if (p < in->end && (XML_UNIT_CLASS.bits[units[p]] & CC_NAME_START)) {
             ++p;
-            while (p < in->end && units[p] < 0x80 && (XML_CHAR_CLASS[units[p]] & CC_NAME)) ++p;
+            while (p < in->end && (XML_UNIT_CLASS.bits[units[p]] & CC_NAME)) ++p;
             if (p < in->end && units[p] < 0x80) {
                 m_in.advanceTo(in, p);
                 return intern(units + start, p - start);
@@ -60,7 +62,7 @@ LxName XmlLexer::readName() {
         if (XmlInput* in = m_in.inPlace()) {
             const UChar* units = in->units();
             int p = in->pos;
-            while (p < in->end && units[p] < 0x80 && (XML_CHAR_CLASS[units[p]] & CC_NAME)) ++p;
+            while (p < in->end && (XML_UNIT_CLASS.bits[units[p]] & CC_NAME)) ++p;
             if (p > in->pos) {
                 m_scratch.append(units + in->pos, p - in->pos);
                 m_in.advanceTo(in, p);

@@ -40,19 +40,25 @@ public:
     }
 
     /// Whether two texts are equal: four units at a time, since names are short and the
-    /// standard comparison goes unit by unit.
+    /// standard comparison goes unit by unit. A text of four units or more ends with the four
+    /// last ones, which may overlap the four before them.
     static bool sameText(std::u16string_view a, std::u16string_view b) {
-        if (a.size() != b.size()) return false;
-        size_t i = 0;
-        for (; i + 4 <= a.size(); i += 4) {
+        const size_t n = a.size();
+        if (n != b.size()) return false;
+        if (n < 4) {
+            for (size_t i = 0; i < n; ++i)
+                if (a[i] != b[i]) return false;
+            return true;
+        }
+        const auto sameFour = [&a, &b](size_t i) {
             uint64_t x, y;
             std::memcpy(&x, a.data() + i, sizeof x);
             std::memcpy(&y, b.data() + i, sizeof y);
-            if (x != y) return false;
-        }
-        for (; i < a.size(); ++i)
-            if (a[i] != b[i]) return false;
-        return true;
+            return x == y;
+        };
+        for (size_t i = 0; i + 4 < n; i += 4)
+            if (!sameFour(i)) return false;
+        return sameFour(n - 4);
     }
 
 private:

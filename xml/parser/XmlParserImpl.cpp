@@ -679,18 +679,27 @@ LxName XmlParserImpl::getName() const {
 }
 
 UnicodeString XmlParserImpl::getText() {
-    return textInPlace();
+    // A copy of its own, exact: neither the parser's buffer with its growth room nor a share of it,
+    // and no alias of the input (the copy of an alias copies the units).
+    const UnicodeString& text = textInPlace();
+    if (&text == &m_text) return exactString(m_text.getBuffer(), m_text.length());
+    return text;
 }
 
 const UnicodeString& XmlParserImpl::textInPlace() {
     if (!m_textCache.isBogus()) return m_textCache;
+    // What is made here goes to a string of its own: m_textCache is a part of the text that
+    // next() joins, and a text asked for from an error report in the middle of an event must
+    // not become one.
     if (m_eventType == ENTITY_REF && !m_entityName.isEmpty()) {
-        m_textCache = m_lex.lookupEntity(m_entityName, false);
-    } else {
-        const int from = std::max(0, std::min(m_textStart, m_text.length()));
-        m_textCache = exactString(m_text.getBuffer() + from, m_text.length() - from);
+        m_textAsked = m_lex.lookupEntity(m_entityName, false);
+        return m_textAsked;
     }
-    return m_textCache;
+    // The text is all of the buffer after next() has joined it, the common case.
+    if (m_textStart <= 0) return m_text;
+    const int from = std::min(m_textStart, m_text.length());
+    m_textAsked = exactString(m_text.getBuffer() + from, m_text.length() - from);
+    return m_textAsked;
 }
 
 bool XmlParserImpl::isWhitespace() const {

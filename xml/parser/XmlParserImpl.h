@@ -75,7 +75,9 @@ public:
     bool isWhitespace() const override;
     UnicodeString getText() override;
     /// What getText() gives, without a copy of its own: valid until the parser moves on. The loader
-    /// hands it to the text factory, which copies it once into the node.
+    /// hands it to the text factory, which copies it once into the node. It may be the parser's
+    /// buffer (with room to grow) or a read-only alias of the input's units: a caller that keeps
+    /// the text copies its units.
     const UnicodeString& textInPlace();
     LxName getName() const override;
     LxName getPrefix() const override;
@@ -133,6 +135,9 @@ private:
     void parseReferenceToken();
     void expandInContent(LxName name);
 
+    // Makes the event's text its own copy when it refers to the input's units (XmlParserInput.cpp).
+    void keepTextOwn();
+
     // The document type declaration and the external subset (XmlDtd.cpp).
     void parseDocdecl();
     void loadExternalSubset(const UnicodeString& systemId);
@@ -149,7 +154,11 @@ private:
     bool m_begun = false;  // the first bytes and the XML declaration have been read
     UnicodeString m_text;
     int m_textStart = 0;
+    // The event's text when it was taken whole from the units (a read-only alias of them, see
+    // XmlInputStack::takeText, or a copy), bogus otherwise.
     UnicodeString m_textCache;
+    // What textInPlace() last made: an entity's text, or m_text's part from m_textStart.
+    UnicodeString m_textAsked;
     LxPtr<NamespaceManager> m_namespaces;
     std::vector<AttributeRecord> m_attributes;
     int m_attributeCount = 0;

@@ -29,10 +29,17 @@ void XmlParserImpl::setInput(std::istream& stream, const UnicodeString& encoding
 }
 
 void XmlParserImpl::closeStream() {
+    keepTextOwn();
     m_lex.in().close();
 }
 
+void XmlParserImpl::keepTextOwn() {
+    // The event's text may refer to the units of the input being closed.
+    if (!m_textCache.isBogus()) m_textCache = exactString(m_textCache.getBuffer(), m_textCache.length());
+}
+
 void XmlParserImpl::rewind() {
+    keepTextOwn();
     XmlInputStack::MainInput main = m_lex.in().rewindMain();
     if (!main.stream) return;
     reset();

@@ -43,3 +43,17 @@ TEST(XmlNameCache, AnswersAlikeAfterItIsDroppedAtItsLimit) {
     EXPECT_EQ(cache.intern(numbered(u"n", 5)), LxName(numbered(u"n", 5)));
     EXPECT_EQ(cache.intern(numbered(u"n", 69999)), LxName(numbered(u"n", 69999)));
 }
+
+TEST(XmlNameCache, TextsThatDifferInOneUnitAreTold) {
+    // Every length around the comparison's blocks of four, a difference at every place.
+    for (size_t length = 0; length < 14; ++length) {
+        const std::u16string text(length, u'n');
+        EXPECT_TRUE(XmlNameCache::sameText(text, std::u16string(length, u'n')));
+        EXPECT_FALSE(XmlNameCache::sameText(text, std::u16string(length + 1, u'n')));
+        for (size_t at = 0; at < length; ++at) {
+            std::u16string other = text;
+            other[at] = u'm';
+            EXPECT_FALSE(XmlNameCache::sameText(text, other)) << "length " << length << " at " << at;
+        }
+    }
+}

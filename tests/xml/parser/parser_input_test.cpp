@@ -325,3 +325,33 @@ TEST(XmlParserInput, RewindReadsAConvertedStreamAgainFromItsFirstByte) {
     p->rewind();
     EXPECT_EQ(pavotest::events(*p, true, true), first);
 }
+
+TEST(XmlParserInput, ThreeByteSequencesDecodeAsTheStandardSays) {
+    // Every character of three bytes in one text that spans many blocks of decoding, then every
+    // lead of three bytes before every second byte, well-formed or not, among plain text: the
+    // text is what ICU decodes from the same bytes, malformed sequences one U+FFFD for each
+    // maximal part.
+    std::string all;
+    for (UChar32 c = 0x800; c <= 0xFFFD; ++c)
+        if (c < 0xD800 || c > 0xDFFF) icu::UnicodeString(c).toUTF8String(all);
+    std::string mixed;
+    for (int lead = 0xE0; lead <= 0xEF; ++lead)
+        for (int second = 0x70; second <= 0xC5; ++second)
+            for (const char third : {'\x80', '\xBF', 'A'}) {
+                mixed += "ab";
+                mixed += char(lead);
+                mixed += char(second);
+                mixed += third;
+            }
+    for (const std::string& text : {all, mixed}) {
+        auto parser = LxXmlUtil::createXmlParser();
+        // U+FFFE and U+FFFF decode as any other character; XML's own check is not at issue here.
+        parser->setFeature(LxXmlParser::NO_CHARACTER_CHECK, true);
+        std::istringstream in("<a>" + text + "</a>");
+        parser->setInput(in, UnicodeString(), UnicodeString());
+        ASSERT_EQ(parser->next(), LxXmlParser::START_TAG);
+        ASSERT_EQ(parser->next(), LxXmlParser::TEXT);
+        EXPECT_EQ(parser->getText(), UnicodeString::fromUTF8(text));
+        EXPECT_EQ(parser->next(), LxXmlParser::END_TAG);
+    }
+}
