@@ -54,15 +54,19 @@ private:
 
 thread_local NodeTeardown::Queue NodeTeardown::t_queue;
 
-void LxNode::operator delete(LxNode* node, std::destroying_delete_t) {
+void LxNode::destroy(LxNode* node, std::size_t size, std::align_val_t alignment) {
     if ((node->m_owner & ARENA_MADE) != 0) {
         node->~LxNode();
         return NodeArena::free(node);
     }
-    // A host's class may have other bases before this one: what new gave is the whole object.
+    // A host's class may have other bases before this one: what new gave is the whole object, of
+    // the size and alignment of the class that was made.
     void* whole = dynamic_cast<void*>(node);
     node->~LxNode();
-    ::operator delete(whole);
+    if (static_cast<std::size_t>(alignment) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        ::operator delete(whole, size, alignment);
+    else
+        ::operator delete(whole, size);
 }
 
 LxNode::~LxNode() {

@@ -70,8 +70,13 @@ public:
     ~LxNode() override;
     /// Destroys the node and frees its memory the way it was allocated: a node of the library's
     /// own classes made by a document's factory in its document's arena, any other (a host's
-    /// class, made with new) with the global operator delete.
-    static void operator delete(LxNode* node, std::destroying_delete_t);
+    /// class, made with new) with the global operator delete of its size and alignment.
+    static void operator delete(LxNode* node, std::destroying_delete_t, std::size_t size,
+                                std::align_val_t alignment) {
+        // Through a function of the library's own: a compiler that sees an operator delete take a
+        // base in the middle of an object warns as if the node's address were freed.
+        destroy(node, size, alignment);
+    }
 
     /// The prefix, ":" and the local name, or the local name alone.
     virtual LxName getNodeName() const;
@@ -237,6 +242,8 @@ private:
     friend class NodeTeardown;
     friend struct OwnNodes;
 
+    /// What operator delete does.
+    static void destroy(LxNode* node, std::size_t size, std::align_val_t alignment);
     /// Refuses what cannot become a child of this node, before anything changes.
     void checkNewChild(LxNode* newChild, int source) const;
     /// node is in this node's child list.

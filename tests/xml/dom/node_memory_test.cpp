@@ -125,7 +125,8 @@ public:
     std::string* gone = nullptr;
 };
 
-class HostText : public LxTextNode {
+// Over-aligned, as a host's class may be: freed with the alignment that new gave it.
+class alignas(64) HostText : public LxTextNode {
 public:
     HostText(LxDocument* doc, std::string* gone)
         : LxTextNode(doc, UnicodeString(u"host text")), m_gone(gone) {}
@@ -136,11 +137,7 @@ private:
 };
 
 // Another base before the node: the node is not at the start of what new gave, and the node's
-// operator delete frees the whole object. GCC takes that operator for a plain free of the node's
-// address and warns at the destructor.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
-#endif
+// operator delete frees the whole object (which compiles without a warning, -Werror as here).
 class HostElement : public Watched, public ElementNS {
 public:
     HostElement(LxDocument* doc, LxName localName, std::string* gone)
