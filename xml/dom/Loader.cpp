@@ -190,6 +190,34 @@ void DocumentLoader::loadRest() {
     }
 }
 
+// A step's hold on the node it loads into, kept while the hooks run: they may remove nodes, or
+// step the loader themselves. When that node is the one the loader stands on and holds, the step
+// takes the loader's reference over instead of adding its own, and hands it back at its end (by
+// an error too) if the loader still stands there; meanwhile the step's hold keeps the loading node
+// alive.
+class DocumentLoader::StepHold {
+public:
+    StepHold(DocumentLoader& loader, LxNode* node) : m_loader(loader) { take(node); }
+    StepHold(const StepHold&) = delete;
+    StepHold& operator=(const StepHold&) = delete;
+    ~StepHold() {
+        if (m_hold && m_loader.m_loadingNode == m_hold.get() && !m_loader.m_loadingHold)
+            m_loader.m_loadingHold = std::move(m_hold);
+    }
+
+    /// Holds node in the place of the node held before.
+    void take(LxNode* node) {
+        if (node == m_loader.m_loadingNode && m_loader.m_loadingHold)
+            m_hold = std::move(m_loader.m_loadingHold);
+        else
+            m_hold = node == &m_loader.m_document ? nullptr : node;
+    }
+
+private:
+    DocumentLoader& m_loader;
+    LxPtr<LxNode> m_hold;
+};
+
 // While an element is skipped, its events are passed over up to its own end tag, which ends the
 // skipping; the end of the document ends it too, and is handled.
 bool DocumentLoader::passesOver(LxXmlParser::EventType event, LxXmlParser& parser) {
@@ -213,7 +241,13 @@ LxNode* DocumentLoader::loadElement(LxXmlParser& parser, LxNode* current) {
         element->setSourceColumnNumber(parser.getColumnNumber());
         storeAttributes(&parser, element.get());
         LxNode* attached = current->appendChildEx(element.get());
-        if (attached && (attached == element.get() || attached->isA(LxElement::TYPE_ID))) {
+        if (attached == element.get()) {
+            // The factory's reference becomes the loader's hold, without a count added and dropped.
+            m_loadingNode = attached;
+            m_loadingHold = LxPtr<LxNode>(std::move(element));
+            return attached;
+        }
+        if (attached && attached->isA(LxElement::TYPE_ID)) {
             setLoadingNode(attached);  // held before the element's own hold goes
             return attached;
         }
@@ -242,7 +276,7 @@ LxNode* DocumentLoader::loadStep(LxPtr<LxXmlParser>& parser) {
     parser = m_document.m_parser.get();
     LxNode* current = m_loadingNode;
     if (current->isText() && !current->isLoading()) current = current->getParentNode();
-    LxPtr<LxNode> currentHold(current == &m_document ? nullptr : current);
+    StepHold currentHold(*this, current);
 
     while (true) {
         LxXmlParser::EventType event = parser->next();
@@ -257,8 +291,8 @@ LxNode* DocumentLoader::loadStep(LxPtr<LxXmlParser>& parser) {
             if (event != LxXmlParser::END_TAG) break;
             current->setLoadDone();
             current = current->getParentNodeUncomplemental();
-            currentHold = current == &m_document ? nullptr : current;
             setLoadingNode(current);
+            currentHold.take(current);
             event = parser->next();
         }
 

@@ -47,6 +47,8 @@ public:
     void release();
 
 private:
+    class StepHold;
+
     void setLoadingNode(LxNode* node);
     /// Steps to the end of the load in progress, holding the lock throughout.
     void loadRest();
@@ -61,7 +63,8 @@ private:
 
     LxDocument& m_document;
     LxNode* m_loadingNode = nullptr;
-    LxPtr<LxNode> m_loadingHold;  // keeps m_loadingNode alive unless it is the document itself
+    // Keeps m_loadingNode alive unless it is the document itself, or a step holds it meanwhile.
+    LxPtr<LxNode> m_loadingHold;
     // The node where a load that ended early stopped, kept so that its flags can be cleared
     // before the document goes: its chain of ancestors is left loading until then.
     LxPtr<LxNode> m_endedHold;

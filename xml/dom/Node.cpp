@@ -196,10 +196,9 @@ void LxNode::checkNewChild(LxNode* newChild, int source) const {
         throwLibError(LIB_WRONG_DOCUMENT, where, u"newChild");
     LxNodeType type = newChild->getNodeType();
     if (type == ATTRIBUTE_NODE || type == DOCUMENT_NODE) throwLibError(LIB_NOT_A_CHILD, where, u"newChild");
-    // Only a node that holds others, or the element of this attribute, can be above this node: a
-    // node that holds nothing, as every node that the loader attaches, needs no walk.
-    if (newChild == this ||
-        ((mayHoldNodes(newChild) || getNodeType() == ATTRIBUTE_NODE) && isOnParentChain(this, newChild)))
+    // Only a node that holds others can be above this node: a node that holds nothing, as every
+    // node that the loader attaches, needs no walk.
+    if (newChild == this || (mayBeAbove(newChild, type, this) && isOnParentChain(this, newChild)))
         throwLibError(LIB_NOT_A_CHILD, where, u"newChild");
 }
 
@@ -209,11 +208,17 @@ bool isOnParentChain(const LxNode* start, const LxNode* node) {
     return false;
 }
 
-bool mayHoldNodes(const LxNode* node) {
+bool mayBeAbove(const LxNode* node, LxNodeType type, const LxNode* start) {
     if (node->hasChildNodesFast()) return true;
-    if (!node->isA(LxElement::TYPE_ID)) return false;
+    // Only an element holds attributes. The library's own nodes are elements exactly when their
+    // type says so; any other node is asked.
+    if (OwnNodes::isMarked(node) ? type != ELEMENT_NODE : !node->isA(LxElement::TYPE_ID)) return false;
     const auto* element = static_cast<const LxElement*>(node);
-    for (LxNode* a = OwnNodes::firstAttribute(element); a; a = OwnNodes::nextAttribute(element, a))
+    LxNode* first = OwnNodes::firstAttribute(element);
+    if (!first) return false;
+    // An attribute's parent link names its element.
+    if (start->getNodeType() == ATTRIBUTE_NODE) return true;
+    for (LxNode* a = first; a; a = OwnNodes::nextAttribute(element, a))
         if (a->hasChildNodesFast()) return true;
     return false;
 }

@@ -18,9 +18,10 @@ LxPtr<T> adoptNode(T* node) {
 /// that holds children makes its element their ancestor all the same.
 bool isOnParentChain(const LxNode* start, const LxNode* node);
 
-/// Whether node may hold other nodes below it: children, or an attribute that holds children.
-/// Only such a node can be an ancestor of another, so only it needs a walk for cycles.
-bool mayHoldNodes(const LxNode* node);
+/// Whether node, whose getNodeType() is type, may lie on the chain of links from start upwards, by
+/// what it holds: children, or attributes, one of which start may be or which hold children. Only
+/// then does a test for cycles need the walk of isOnParentChain.
+bool mayBeAbove(const LxNode* node, LxNodeType type, const LxNode* start);
 
 /// The source line or column of a node that stores none: that of its previous sibling, else of
 /// its parent, asked through get, walked as a loop over siblings and ancestors.

@@ -50,8 +50,10 @@ struct OwnNodes {
         void* block = arena.allocate(bytes);
         auto* behind = reinterpret_cast<char16_t*>(static_cast<char*>(block) + sizeof(LxTextNode));
         std::memcpy(behind, text.getBuffer(), bytes - sizeof(LxTextNode));
-        // A read-only alias: nothing here allocates or throws, and a copy of it is a copy of the text.
-        auto* node = ::new (block) LxTextNode(document, UnicodeString(false, behind, units));
+        // A read-only alias, set in place: nothing here allocates or throws, and a copy of it is a
+        // copy of the text.
+        auto* node = ::new (block) LxTextNode(document);
+        node->m_text.setTo(false, behind, units);
         node->markArenaMade();
         return mark(node);
     }

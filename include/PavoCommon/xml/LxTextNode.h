@@ -38,6 +38,9 @@ protected:
 
 private:
     friend struct OwnNodes;
+    /// An empty text, for the document's factory, which sets the text in place.
+    explicit LxTextNode(LxDocument* ownerDocument) : LxNode(ownerDocument) {}
+
     UnicodeString m_text;
 };
 

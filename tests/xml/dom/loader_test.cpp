@@ -189,6 +189,37 @@ TEST(Loader, SurvivesTheHostReleasingWhatItLoads) {
     EXPECT_EQ(doc->loadNextNode(), nullptr);
 }
 
+// A step stands on the node it loads into while the parser and the hooks run; when it ends by an
+// error, the loader still holds the node it answers as loading, which stays valid after the host
+// takes it out of the tree (a sanitizer build sees a freed one).
+TEST(Loader, AFailedStepStillHoldsItsLoadingNode) {
+    struct Case {
+        const char* what;
+        int failAt;
+        const char* loading;  // its name, or its text
+    };
+    for (const Case& c :
+         {Case{"in an element", 2, "a"}, Case{"after a text", 3, "t"},
+          Case{"in an element after its start tag", 4, "b"}, Case{"after an end tag", 5, "a"}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<ScriptEvent> events{start(u"root"), start(u"a"), text(u"t"),  start(u"b"),
+                                        end(u"b"),      end(u"a"),   end(u"root")};
+        LxPtr<LxDocument> doc(new LxDocument);
+        doc->setParser(LxPtr<LxXmlParser>(new ScriptedParser(events, c.failAt)));
+        doc->setPullMode(true);
+        LxArrayIStream in("", 0, false);
+        doc->load(in, nullptr);
+        LxNode* root = doc->getFirstChild();
+        LxNode* a = root->getFirstChild();
+        EXPECT_THROW(while (doc->loadNextNode()){}, LxError);
+        LxNode* loading = doc->getLastLoadingNode();
+        ASSERT_NE(loading, nullptr);
+        root->removeChild(a);
+        EXPECT_EQ(utf8(loading->isText() ? loading->getText() : loading->getLocalName().toString()),
+                  c.loading);
+    }
+}
+
 TEST(Loader, AnErrorKeepsWhatWasBuiltAndAFailedTextIsNeverReadAgain) {
     LxPtr<LxDocument> doc(new LxDocument);
     doc->setParser(LxPtr<LxXmlParser>(new ScriptedParser(sample(), 8)));
