@@ -7,7 +7,6 @@
 
 #include <PavoCommon/values/LxNamedValueMap.h>
 #include <PavoCommon/xml/LxDocument.h>
-#include <PavoCommon/xml/LxTreeIterator.h>
 
 #include <new>
 #include <sstream>
@@ -181,49 +180,112 @@ void writeAttribute(LxXmlSerializer* serializer, const LxNode* attr, bool colorN
     }
 }
 
+// The links of the tree as getFirstChild, getNextSibling and getParentNode give them, for the
+// walk of a save: read in place on a marked node that no load is still filling, and asked
+// through the hooks on every other. A marked attribute, whose hooks read its links otherwise, is
+// never reached: the walk begins at an attribute only to refuse it.
+LxNode* firstChild(const LxNode* n) {
+    return OwnNodes::isMarked(n) && !n->isLoading() ? n->getFirstChildFast() : n->getFirstChild();
+}
+
+LxNode* nextSibling(const LxNode* n) {
+    if (!OwnNodes::isMarked(n) || n->isLoading()) return n->getNextSibling();
+    const LxNode* parent = n->getParentNodeFast();
+    return parent && parent->isLoading() ? n->getNextSibling() : n->getNextSiblingFast();
+}
+
+LxNode* parentNode(const LxNode* n) {
+    return OwnNodes::isMarked(n) ? n->getParentNodeFast() : n->getParentNode();
+}
+
+// Writes a node that is not an element, as its visit before its children does (and after them:
+// only a host's class of another type holds children).
+void writeNonElement(LxXmlSerializer* serializer, LxNode* n, LxNodeType type) {
+    switch (type) {
+        case TEXT_NODE:
+            if (const UnicodeString* text = OwnNodes::text(n))
+                serializer->text(*text);
+            else
+                serializer->text(n->getText());
+            break;
+        case PROCESSING_INSTRUCTION_NODE: serializer->processingInstruction(n->getText()); break;
+        case DOCUMENT_NODE:
+        case DOCUMENT_FRAGMENT_NODE: break;
+        default: throwLibError(LIB_UNSUPPORTED_NODE_TYPE, SOURCE_DO_SAVE);
+    }
+}
+
+// Writes what the visit of a node after its children writes: an element's end tag.
+void writeAfter(LxXmlSerializer* serializer, LxNode* n, LxNodeType type) {
+    if (type == ELEMENT_NODE)
+        serializer->endTag(n->getNamespaceUri(), n->getLocalName());
+    else
+        writeNonElement(serializer, n, type);
+}
+
+// Writes an element's start tag and attributes; false, and the element as a text, when it is a
+// text element, whose children are not written.
+bool writeStart(LxXmlSerializer* serializer, LxNode* n, bool colorNames) {
+    const LxElement* element = OwnNodes::plainElement(n);
+    // No element of the library's own classes is a text, and their finishAttributes() does nothing.
+    if (!element && n->isText() && n->getLocalName() == NAME_hash_text) {
+        serializer->text(n->getText());
+        return false;
+    }
+    serializer->startTag(n->getNamespaceUri(), n->getPrefix(), n->getLocalName());
+    if (element) {
+        for (LxNode* a = OwnNodes::firstAttribute(element); a; a = OwnNodes::nextAttribute(element, a))
+            writeAttribute(serializer, a, colorNames);
+        return true;
+    }
+    n->finishAttributes();
+    if (LxNamedNodeMap* map = n->getAttributes()) {
+        LxPtr<LxNamedNodeMap> hold(map);
+        for (LxNode* a = map->getFirstNode(); a; a = map->getNextNode(a))
+            writeAttribute(serializer, a, colorNames);
+    }
+    return true;
+}
+
 }  // namespace
 
+// The walk visits the nodes as an LxTreeIterator in PRE_AND_POST_ORDER from node does, and asks
+// every node that is not marked the hooks that the iterator and the visits ask.
 void LxDocument::doSave(LxNode* node, bool startOnly) {
+    if (!node) return;
     LxElement* root = getDocumentElement();
-    bool colorNames = root && root->getNamespaceUri() == NAME_NS_SVG;
+    const bool colorNames = root && root->getNamespaceUri() == NAME_NS_SVG;
     LxXmlSerializer* serializer = getSerializer();
-    LxTreeIterator walk(node, nullptr, false, LxTreeIterator::PRE_AND_POST_ORDER);
-    while (const LxNode* visited = walk.nextNode()) {
-        LxNode* n = const_cast<LxNode*>(visited);
-        switch (n->getNodeType()) {
-            case ELEMENT_NODE:
-                if (walk.atPostVisit()) {
-                    serializer->endTag(n->getNamespaceUri(), n->getLocalName());
-                    break;
-                }
-                if (n->isText() && n->getLocalName() == NAME_hash_text) {
-                    serializer->text(n->getText());
-                    walk.setCurrentNode(n, true);  // its children are not written
-                    break;
-                }
-                serializer->startTag(n->getNamespaceUri(), n->getPrefix(), n->getLocalName());
-                n->finishAttributes();
-                if (const LxElement* element = OwnNodes::plainElement(n)) {
-                    for (LxNode* a = OwnNodes::firstAttribute(element); a;
-                         a = OwnNodes::nextAttribute(element, a))
-                        writeAttribute(serializer, a, colorNames);
-                } else if (LxNamedNodeMap* map = n->getAttributes()) {
-                    LxPtr<LxNamedNodeMap> hold(map);
-                    for (LxNode* a = map->getFirstNode(); a; a = map->getNextNode(a))
-                        writeAttribute(serializer, a, colorNames);
-                }
-                if (startOnly) return;
+    LxNode* n = node;
+    for (;;) {
+        const LxNodeType type = n->getNodeType();
+        bool descend = true;
+        if (type == ELEMENT_NODE) {
+            descend = writeStart(serializer, n, colorNames);
+            if (descend && startOnly) return;
+        } else {
+            writeNonElement(serializer, n, type);
+        }
+        if (descend) {
+            if (LxNode* child = firstChild(n)) {
+                n = child;
+                continue;
+            }
+            // A leaf is visited after as well when it is an element; a marked node is one exactly
+            // when its type says so.
+            if (OwnNodes::isMarked(n) ? type == ELEMENT_NODE : n->isElementNode())
+                writeAfter(serializer, n, OwnNodes::isMarked(n) ? type : n->getNodeType());
+        }
+        // On to the next node not yet visited, visiting each parent left after its last child.
+        for (;;) {
+            if (n == node) return;
+            if (LxNode* next = nextSibling(n)) {
+                n = next;
                 break;
-            case TEXT_NODE:
-                if (const UnicodeString* text = OwnNodes::text(n))
-                    serializer->text(*text);
-                else
-                    serializer->text(n->getText());
-                break;
-            case PROCESSING_INSTRUCTION_NODE: serializer->processingInstruction(n->getText()); break;
-            case DOCUMENT_NODE:
-            case DOCUMENT_FRAGMENT_NODE: break;
-            default: throwLibError(LIB_UNSUPPORTED_NODE_TYPE, SOURCE_DO_SAVE);
+            }
+            n = parentNode(n);
+            if (!n) return;
+            writeAfter(serializer, n, n->getNodeType());
         }
     }
 }

@@ -65,10 +65,6 @@ NamespaceManager::~NamespaceManager() {
     LxNameTable::releaseSharedNameTable();
 }
 
-void NamespaceManager::pushScope() {
-    m_scopes.push_back(Scope());
-}
-
 bool NamespaceManager::popScope() {
     if (m_scopes.size() <= 1) return false;
     const int depth = getDepth();
@@ -88,20 +84,11 @@ void NamespaceManager::setElementName(LxName namespaceUri, LxName prefix, LxName
     fileRecord(namespaceUri, prefix, localName, lookupNamespace(prefix) == namespaceUri);
 }
 
-void NamespaceManager::setResolvedElementName(LxName namespaceUri, LxName prefix, LxName localName) {
-    fileRecord(namespaceUri, prefix, localName, true);
-}
-
-void NamespaceManager::fileRecord(LxName namespaceUri, LxName prefix, LxName localName, bool agrees) {
-    Scope& scope = m_scopes.back();
-    scope.namespaceUri = namespaceUri;
-    scope.prefix = prefix;
-    scope.localName = localName;
-    scope.recordByPrefix = !agrees && !namespaceUri.isEmpty();
-    scope.recordByUri = !prefix.isEmpty() && !namespaceUri.isEmpty();
+void NamespaceManager::fileRecordBindings() {
+    const Scope& scope = m_scopes.back();
     const int depth = getDepth();
-    if (scope.recordByPrefix) m_byPrefix.at(prefix).push_back({depth, namespaceUri, true});
-    if (scope.recordByUri) m_byUri.at(namespaceUri).push_back({depth, prefix, true});
+    if (scope.recordByPrefix) m_byPrefix.at(scope.prefix).push_back({depth, scope.namespaceUri, true});
+    if (scope.recordByUri) m_byUri.at(scope.namespaceUri).push_back({depth, scope.prefix, true});
 }
 
 void NamespaceManager::declareNamespace(LxName prefix, LxName namespaceUri) {
@@ -195,11 +182,6 @@ LxName NamespaceManager::getDefaultNamespace() const {
     for (size_t i = list.size(); i > 0; --i)
         if (!list[i - 1].record) return list[i - 1].other;
     return LxName();
-}
-
-NamespaceMap* NamespaceManager::getMap(int depth) const {
-    if (depth < 0 || depth >= static_cast<int>(m_scopes.size())) return nullptr;
-    return m_scopes[depth].map.get();
 }
 
 LxName NamespaceManager::getNamespacePrefix(int i) const {

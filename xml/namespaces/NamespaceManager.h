@@ -69,7 +69,7 @@ public:
     NamespaceManager& operator=(const NamespaceManager&) = delete;
 
     /// Opens a scope for a new element: no declarations, no names.
-    void pushScope();
+    void pushScope() { m_scopes.emplace_back(); }
     /// Closes the innermost scope; false (and nothing removed) when only the root is left.
     bool popScope();
     int getDepth() const { return static_cast<int>(m_scopes.size()) - 1; }
@@ -78,7 +78,9 @@ public:
     void setElementName(LxName namespaceUri, LxName prefix, LxName localName);
     /// The same for a scope that holds no element names yet, where namespaceUri is what
     /// lookupNamespace(prefix) answers: the record agrees with the bindings without a lookup.
-    void setResolvedElementName(LxName namespaceUri, LxName prefix, LxName localName);
+    void setResolvedElementName(LxName namespaceUri, LxName prefix, LxName localName) {
+        fileRecord(namespaceUri, prefix, localName, true);
+    }
     /// The innermost scope's element names; empty until setElementName() and in the root scope.
     LxName getElementNamespace() const { return m_scopes.back().namespaceUri; }
     LxName getElementPrefix() const { return m_scopes.back().prefix; }
@@ -95,7 +97,10 @@ public:
     LxName getDefaultNamespace() const;
 
     /// The declarations of the scope at depth; null when none or out of range.
-    NamespaceMap* getMap(int depth) const;
+    NamespaceMap* getMap(int depth) const {
+        if (depth < 0 || depth >= static_cast<int>(m_scopes.size())) return nullptr;
+        return m_scopes[size_t(depth)].map.get();
+    }
     NamespaceMap* getCurrentMap() const { return getMap(getDepth()); }
     /// Parts of the innermost scope's i-th declaration; empty when none.
     LxName getNamespacePrefix(int i) const;
@@ -149,7 +154,18 @@ private:
     void file(LxName prefix, LxName namespaceUri);
     void unfile(LxName prefix, LxName namespaceUri, int depth);
     void unfileRecord(int depth);
-    void fileRecord(LxName namespaceUri, LxName prefix, LxName localName, bool agrees);
+    // Inline, as a start tag written or read calls it for each element; nearly every record
+    // agrees with the bindings and has no prefix, and is then filed nowhere.
+    void fileRecord(LxName namespaceUri, LxName prefix, LxName localName, bool agrees) {
+        Scope& scope = m_scopes.back();
+        scope.namespaceUri = namespaceUri;
+        scope.prefix = prefix;
+        scope.localName = localName;
+        scope.recordByPrefix = !agrees && !namespaceUri.isEmpty();
+        scope.recordByUri = !prefix.isEmpty() && !namespaceUri.isEmpty();
+        if (scope.recordByPrefix || scope.recordByUri) fileRecordBindings();
+    }
+    void fileRecordBindings();
     static void removeBinding(Index& index, LxName key, LxName other, bool record, int depth);
 
     std::vector<Scope> m_scopes;

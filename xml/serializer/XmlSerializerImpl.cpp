@@ -412,7 +412,9 @@ void XmlSerializerImpl::writeStartTag(LxName ns, LxName prefix, LxName name, boo
     } else {
         prefix = usablePrefix(ns, prefix, true);
     }
-    m_namespaces->setElementName(ns, prefix, name);
+    // Each branch leaves prefix bound to ns in force (no namespace: no default in force), in a
+    // scope that holds no element names yet: the record agrees with the bindings.
+    m_namespaces->setResolvedElementName(ns, prefix, name);
     m_tagBindings.push_back({prefix, ns});
     checkStream();
     writeByte('<');

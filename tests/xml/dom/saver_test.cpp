@@ -1,5 +1,6 @@
 // Saving through a serializer that records its calls: which attributes are written and how, the
 // hooks the walk calls, and what happens to the serializer on errors.
+#include <PavoCommon/streams/LxArrayIStream.h>
 #include <PavoCommon/values/LxColor.h>
 #include <PavoCommon/values/LxNamedValueMap.h>
 #include <PavoCommon/xml/LxDocument.h>
@@ -119,6 +120,26 @@ public:
     }
 };
 
+// Host nodes that bend the links the walk follows: an element that hides its children or the
+// siblings after it, and a text that hides its parent.
+class HostLinkedElement : public ElementNS {
+public:
+    HostLinkedElement(LxDocument* doc, LxName local, bool hideChildren, bool hideNext)
+        : ElementNS(doc, LxName(), LxName(), local), m_hideChildren(hideChildren), m_hideNext(hideNext) {}
+    LxNode* getFirstChild() const override { return m_hideChildren ? nullptr : ElementNS::getFirstChild(); }
+    LxNode* getNextSibling() const override { return m_hideNext ? nullptr : ElementNS::getNextSibling(); }
+
+private:
+    bool m_hideChildren;
+    bool m_hideNext;
+};
+
+class HostOrphanText : public LxTextNode {
+public:
+    using LxTextNode::LxTextNode;
+    LxNode* getParentNode() const override { return nullptr; }
+};
+
 struct Saved {
     LxPtr<LxDocument> doc;
     LxPtr<RecordingSerializer> serializer;
@@ -221,6 +242,61 @@ TEST(Saver, AsksTheHooksOfHostClassesThatAnswerTheLibrarysTypeId) {
 
     s.doc->save(UnicodeString(u"unused.xml"), nullptr);
     EXPECT_EQ(s.serializer->calls, "out;decl;<r;a=hooked;b=7;c=own;<h;/h;'hooked text';'own';/r;done;");
+}
+
+TEST(Saver, FollowsTheLinksThatHostNodesGiveAndTheLibrarysOwnBetweenThem) {
+    Saved s;
+    const auto element = [&](const char16_t* local) {
+        return s.doc->createElementNS(LxName(), LxName(), name(local));
+    };
+    LxPtr<LxElement> root = element(u"r");
+    s.doc->appendChild(root);
+    LxPtr<LxElement> hiding(new HostLinkedElement(s.doc, name(u"a"), true, false));
+    hiding->appendChild(element(u"hidden"));
+    root->appendChild(hiding);
+    LxPtr<LxElement> last(new HostLinkedElement(s.doc, name(u"b"), false, true));
+    last->appendChild(element(u"x"))->appendChild(element(u"y"));
+    last->appendChild(element(u"z"));
+    root->appendChild(last);
+    root->appendChild(element(u"after"));  // b hides it
+    s.doc->appendChild(s.doc->createProcessingInstruction(UnicodeString(u"pi")));
+    s.doc->save(UnicodeString(u"unused.xml"), nullptr);
+    EXPECT_EQ(s.serializer->calls, "out;decl;<r;<a;/a;<b;<x;<y;/y;/x;<z;/z;/b;/r;?pi;done;");
+
+    // Climbing from a text that hides its parent, the walk ends there.
+    LxPtr<LxElement> tail = element(u"t");
+    tail->appendChild(LxPtr<LxNode>(new HostOrphanText(s.doc, UnicodeString(u"o"))));
+    s.serializer->calls.clear();
+    s.doc->save(UnicodeString(u"unused.xml"), tail);
+    EXPECT_EQ(s.serializer->calls, "out;decl;<t;'o';done;");
+
+    // A streamed save given no node writes nothing for it.
+    s.serializer->calls.clear();
+    std::ostringstream out;
+    s.doc->saveDocumentElement(out);
+    s.doc->saveChildElement(nullptr);
+    s.doc->closeDocumentElement();
+    EXPECT_EQ(s.serializer->calls, "out;decl;<r;/r;done;");
+}
+
+TEST(Saver, WritesAPullLoadInProgressWhole) {
+    const char markup[] = "<r><a><b>t</b><c/></a><d>u<e/></d><f/></r>";
+    LxPtr<LxDocument> eager(new LxDocument);
+    eager->loadXml(UnicodeString(markup), nullptr);
+    const std::string whole = utf8(eager->saveXml(nullptr));
+    ASSERT_NE(whole.find(markup), std::string::npos);
+    // The load stands further in at each round: nothing read, the root, its first child, the
+    // first grandchild; the save pulls the rest.
+    for (int pulled = 0; pulled < 4; ++pulled) {
+        LxPtr<LxDocument> doc(new LxDocument);
+        doc->setPullMode(true);
+        LxArrayIStream in(markup, sizeof markup - 1, false);
+        doc->load(in, nullptr);
+        LxNode* node = doc;
+        for (int i = 0; i < pulled; ++i) node = node->getFirstChild();
+        ASSERT_TRUE(node->isLoading()) << pulled;
+        EXPECT_EQ(utf8(doc->saveXml(nullptr)), whole) << pulled;
+    }
 }
 
 TEST(Saver, AsksTheHooksOfAHostElementClonedFromTheLibrarysOwn) {
