@@ -63,10 +63,20 @@ void LxNode::destroy(LxNode* node, std::size_t size, std::align_val_t alignment)
     // the size and alignment of the class that was made.
     void* whole = dynamic_cast<void*>(node);
     node->~LxNode();
-    if (static_cast<std::size_t>(alignment) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+    const bool overAligned = static_cast<std::size_t>(alignment) > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+#if defined(__cpp_sized_deallocation)
+    if (overAligned)
         ::operator delete(whole, size, alignment);
     else
         ::operator delete(whole, size);
+#else
+    // A compiler without sized deallocation (clang before 17, by default) frees without the size.
+    static_cast<void>(size);
+    if (overAligned)
+        ::operator delete(whole, alignment);
+    else
+        ::operator delete(whole);
+#endif
 }
 
 LxNode::~LxNode() {
