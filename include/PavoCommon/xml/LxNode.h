@@ -47,8 +47,9 @@ enum LxNodeType : int {
 /// load that failed) is done once its document goes, and its accessors no longer pull.
 ///
 /// The nodes of the library's own classes that a document's factories make live in memory that the
-/// document takes in large chunks: a node held past its tree keeps only the chunk it stands in
-/// (about a megabyte), and may be released on any thread.
+/// document takes in chunks of up to about a megabyte: a node held past its tree keeps only the
+/// chunk it stands in, and may be released on any thread. Up to 128 MiB of chunks freed with their
+/// last node are kept for the next documents of the process.
 ///
 /// Hosts derive their own classes; the loader and the saver reach nodes only through the virtual
 /// members (appendChildEx, appendChildText, finishAttributes and the factories of LxDocument).
