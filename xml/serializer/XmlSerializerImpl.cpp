@@ -558,8 +558,11 @@ LxXmlSerializer* XmlSerializerImpl::endTag(LxName ns, LxName name) {
 
 LxXmlSerializer* XmlSerializerImpl::text(const UChar* buffer, int start, int length) {
     requireTopLevelText(buffer + start, length);
+    // Outside the document's element stand only blanks, written as they are: the reference that
+    // keeps a carriage return in an element's text is no markup there.
+    const Context context = atTopOfDocument() ? CONTEXT_VERBATIM : CONTEXT_TEXT;
     closeStartTag(false);
-    writeEscaped(buffer + start, length, CONTEXT_TEXT);
+    writeEscaped(buffer + start, length, context);
     m_state = STATE_TEXT;
     return this;
 }

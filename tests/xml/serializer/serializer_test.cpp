@@ -554,15 +554,16 @@ TEST(XmlSerializer, ADocumentHoldsOneElementAndNoTextAtItsTop) {
         }
         EXPECT_EQ(w.finish(), DECLARATION + "<r/>") << c.what;
     }
-    // Blanks, instructions and comments may stand around the element; nodes written alone, with
-    // no document begun, may stand side by side.
+    // Blanks, instructions and comments may stand around the element, the blanks as they are (a
+    // reference to a carriage return would be no markup there); nodes written alone, with no
+    // document begun, may stand side by side.
     Writer document;
-    document.s->text(u"\n");
+    document.s->text(u"\r\n");
     document.s->startTag(LxName(), LxName(u"r"))->endTag(LxName(), LxName(u"r"));
     document.s->text(u" \t");
     document.s->processingInstruction(u"pi x");
     document.s->comment(u"c");
-    EXPECT_EQ(document.finish(), DECLARATION + "\n<r/> \t<?pi x?><!--c-->");
+    EXPECT_EQ(document.finish(), DECLARATION + "\r\n<r/> \t<?pi x?><!--c-->");
     std::ostringstream out;
     auto alone = LxXmlUtil::createXmlSerializer();
     alone->setOutput(out, UnicodeString(u"UTF-8"));
