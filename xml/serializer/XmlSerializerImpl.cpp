@@ -141,10 +141,11 @@ void XmlSerializerImpl::requireTopLevelElement() {
     m_rootStarted = true;
 }
 
-void XmlSerializerImpl::requireTopLevelText(const UChar* text, int length) {
-    if (!atTopOfDocument()) return;
+bool XmlSerializerImpl::requireTopLevelText(const UChar* text, int length) {
+    if (!atTopOfDocument()) return false;
     for (int i = 0; i < length; ++i)
         if (!isXmlWhitespace(text[i])) refuseMarkup();
+    return true;
 }
 
 void XmlSerializerImpl::checkStreamFully() {
@@ -557,10 +558,9 @@ LxXmlSerializer* XmlSerializerImpl::endTag(LxName ns, LxName name) {
 }
 
 LxXmlSerializer* XmlSerializerImpl::text(const UChar* buffer, int start, int length) {
-    requireTopLevelText(buffer + start, length);
     // Outside the document's element stand only blanks, written as they are: the reference that
     // keeps a carriage return in an element's text is no markup there.
-    const Context context = atTopOfDocument() ? CONTEXT_VERBATIM : CONTEXT_TEXT;
+    const Context context = requireTopLevelText(buffer + start, length) ? CONTEXT_VERBATIM : CONTEXT_TEXT;
     closeStartTag(false);
     writeEscaped(buffer + start, length, context);
     m_state = STATE_TEXT;

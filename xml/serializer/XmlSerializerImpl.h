@@ -217,7 +217,8 @@ private:
     /// that may not stand there: a second element, or text other than blanks. Outside a document
     /// (a node written alone) any number of nodes may stand side by side.
     void requireTopLevelElement();
-    void requireTopLevelText(const UChar* text, int length);
+    /// Refuses text other than blanks at the top of a document; true when the text stands there.
+    bool requireTopLevelText(const UChar* text, int length);
     bool atTopOfDocument() const;
 
     State m_state = STATE_NO_OUTPUT;
